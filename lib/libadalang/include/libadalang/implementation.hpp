@@ -1,0 +1,172 @@
+// The front end's internal data: tokens, bare nodes, units and contexts.
+// Clients use the handles of analysis.hpp; the lexer, the parser and the
+// node runtime share these structures.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "langkit_support/diagnostics.hpp"
+#include "langkit_support/text.hpp"
+#include "libadalang/common.hpp"
+
+namespace Libadalang::Analysis {
+class Unit_Provider_Interface;
+}
+
+namespace Libadalang::Implementation {
+
+using Common::Ada_Node_Kind_Type;
+using Common::Token_Kind;
+
+// One token or trivia. Offsets count code points of the unit's text.
+struct Token_Data {
+    Token_Kind Kind;
+    uint32_t Offset;
+    uint32_t Length;
+    uint32_t Line;    // of the first character
+    uint32_t Column;  // of the first character, tabs expanded
+};
+
+// The lexer's output: every token and trivia in source order, ending with one
+// Termination token; Significant lists the positions of the non-trivia tokens
+// (Termination included), which are what the parser and the nodes index.
+struct Token_Stream {
+    std::vector<Token_Data> All;
+    std::vector<uint32_t> Significant;
+};
+
+// Lexes Text into Tokens; lexing failures add "Invalid token, ignored".
+void Lex(const Langkit_Support::Text::Text_Type& text, unsigned tab_stop, Token_Stream& tokens,
+         Langkit_Support::Diagnostics::Diagnostics_Array& diagnostics);
+
+struct Unit_Impl;
+
+// A syntax node. Token indices are positions in Token_Stream::Significant.
+// A ghost node (it consumed no token) has Token_End == Token_Start - 1.
+struct Bare_Node {
+    Ada_Node_Kind_Type Kind;
+    bool Incomplete = false;
+    int32_t Token_Start = 0;
+    int32_t Token_End = -1;
+    Bare_Node* Parent = nullptr;
+    Bare_Node** Children = nullptr;  // Child_Count slots; a slot may be null
+    uint32_t Child_Count = 0;
+    Unit_Impl* Unit = nullptr;
+
+    bool Is_Ghost() const { return Token_End < Token_Start; }
+};
+
+// Node storage that lives as long as its unit; freed all at once.
+class Node_Arena {
+public:
+    Node_Arena() = default;
+    Node_Arena(const Node_Arena&) = delete;
+    Node_Arena& operator=(const Node_Arena&) = delete;
+    ~Node_Arena();
+
+    Bare_Node* New_Node(Ada_Node_Kind_Type kind, Unit_Impl* unit);
+    Bare_Node** New_Slots(uint32_t count);  // zero-filled
+    void Clear();
+
+private:
+    void* Allocate(size_t size);
+    std::vector<char*> blocks_;
+    char* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+struct Context_Impl;
+
+enum class Grammar_Rule { Compilation_Rule };
+
+struct Unit_Impl {
+    Context_Impl* Context = nullptr;
+    std::string File_Name;  // as given to Get_From_File, made absolute
+    std::string Charset;
+    Langkit_Support::Text::Text_Type Text;
+    Token_Stream Tokens;
+    Langkit_Support::Diagnostics::Diagnostics_Array Diagnostics;
+    Node_Arena Arena;
+    Bare_Node* Root = nullptr;
+    unsigned Tab_Stop = 8;
+
+    // Sloc of a significant token.
+    Langkit_Support::Slocs::Source_Location_Range Token_Sloc(int32_t significant_index) const;
+    const Token_Data& Significant_Token(int32_t significant_index) const {
+        return Tokens.All[Tokens.Significant[significant_index]];
+    }
+    // Re-lexes and re-parses Text into this unit, dropping the old tree.
+    void Parse(Grammar_Rule rule);
+};
+
+// Parses the unit's tokens into its arena; sets Root and adds diagnostics.
+Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule rule);
+
+struct Context_Impl : std::enable_shared_from_this<Context_Impl> {
+    std::string Charset;
+    bool With_Trivia = true;
+    unsigned Tab_Stop = 8;
+    std::shared_ptr<Analysis::Unit_Provider_Interface> Provider;
+    std::map<std::string, std::unique_ptr<Unit_Impl>> Units;  // by absolute file name
+    bool Rewriting_Open = false;
+};
+
+// ---------------------------------------------------------------------------
+// The node table, generated from the .def files: per kind its image, its
+// ancestors and its children layout.
+
+enum class Node_Type_Id : uint16_t {
+#define ADA_ROOT_TYPE(Type, Image) Type,
+#define ADA_NODE_TYPE(Type, Base, Kind_Number, Image) Type,
+#define ADA_NODE_TYPE_END(Type)
+#define ADA_NODE_FIELD(Owner, Accessor, Result_Type)
+#define ADA_LIST_ELEMENT(List_Type, Element_Type)
+#include "libadalang/ada_node_types.def"
+#undef ADA_ROOT_TYPE
+#undef ADA_NODE_TYPE
+#undef ADA_NODE_TYPE_END
+#undef ADA_NODE_FIELD
+#undef ADA_LIST_ELEMENT
+    Count
+};
+
+enum class Field_Id : uint16_t {
+#define ADA_ROOT_TYPE(Type, Image)
+#define ADA_NODE_TYPE(Type, Base, Kind_Number, Image)
+#define ADA_NODE_TYPE_END(Type)
+#define ADA_NODE_FIELD(Owner, Accessor, Result_Type) Owner##_##Accessor,
+#define ADA_LIST_ELEMENT(List_Type, Element_Type)
+#include "libadalang/ada_node_types.def"
+#undef ADA_ROOT_TYPE
+#undef ADA_NODE_TYPE
+#undef ADA_NODE_TYPE_END
+#undef ADA_NODE_FIELD
+#undef ADA_LIST_ELEMENT
+    Count
+};
+
+enum class Null_Rule : uint8_t { Present, Optional, Empty_List, Always, Always_Null };
+
+struct Child_Layout {
+    const char* Accessor;   // "F_Decls"
+    const char* Dump_Name;  // "decls"
+    Null_Rule Rule;
+};
+
+// Whether a node of Kind is of Type (Type itself or a descendant of it).
+bool Kind_Is_A(Ada_Node_Kind_Type kind, Node_Type_Id type);
+bool Is_List_Kind(Ada_Node_Kind_Type kind);
+bool Is_Token_Node_Kind(Ada_Node_Kind_Type kind);  // Single_Tok_Node descendants
+// Children layout of a concrete kind (empty for lists and token nodes).
+const std::vector<Child_Layout>& Kind_Children(Ada_Node_Kind_Type kind);
+// Position (from 1) of the child that Field fills in Kind; 0 when the kind has
+// no such child (a null field).
+int Field_Position(Ada_Node_Kind_Type kind, Field_Id field);
+// Name of a type ("TaskBody" for a kind's image, "BasicDecl" for an abstract type).
+std::string_view Type_Name(Node_Type_Id type);
+
+}  // namespace Libadalang::Implementation

@@ -1,0 +1,174 @@
+// Parser infrastructure: the token cursor, node construction, diagnostics,
+// backtracking and the nesting guard.
+#include "parser/parser.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "langkit_support/text.hpp"
+
+namespace Libadalang::Implementation {
+
+namespace {
+constexpr int Max_Depth = 1000;
+}
+
+Parser::Parser(Unit_Impl& unit) : unit_(unit) {}
+
+Token_Kind Parser::Tok(int lookahead) const {
+    const auto& sig = unit_.Tokens.Significant;
+    int64_t index = static_cast<int64_t>(Pos) + lookahead;
+    if (index < 0) return Token_Kind::Ada_Termination;
+    if (index >= static_cast<int64_t>(sig.size())) return Token_Kind::Ada_Termination;
+    return unit_.Tokens.All[sig[index]].Kind;
+}
+
+bool Parser::At_Word(const char* word, int lookahead) const {
+    if (Tok(lookahead) != Token_Kind::Ada_Identifier) return false;
+    const Token_Data& token = unit_.Significant_Token(Pos + lookahead);
+    size_t length = std::char_traits<char>::length(word);
+    if (token.Length != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = unit_.Text[token.Offset + i];
+        if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+        if (c != static_cast<unsigned char>(word[i])) return false;
+    }
+    return true;
+}
+
+bool Parser::Accept(Token_Kind kind) {
+    if (Tok() != kind) return false;
+    ++Pos;
+    return true;
+}
+
+bool Parser::Accept_Word(const char* word) {
+    if (!At_Word(word)) return false;
+    ++Pos;
+    return true;
+}
+
+namespace {
+std::string Kind_For_Message(Token_Kind kind) {
+    std::string_view literal = Common::Token_Kind_Literal(kind);
+    if (!literal.empty()) return "'" + std::string(literal) + "'";
+    return std::string(Common::Token_Kind_Name(kind));
+}
+}  // namespace
+
+bool Parser::Expect(Token_Kind kind) {
+    if (Accept(kind)) return true;
+    Error("Expected " + Kind_For_Message(kind) + ", got " + Kind_For_Message(Tok()));
+    return false;
+}
+
+void Parser::Expect_Semicolon() {
+    if (Accept(Token_Kind::Ada_Semicolon)) return;
+    // Reported at the end of the previous token, where the ';' was missing.
+    Error_At(Pos > 0 ? Pos - 1 : 0, "Missing ';'");
+}
+
+namespace {
+void Adopt(Node parent, Node* slots, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (slots[i]) slots[i]->Parent = parent;
+}
+}  // namespace
+
+Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
+    Node node = unit_.Arena.New_Node(kind, &unit_);
+    node->Token_Start = start;
+    node->Token_End = Pos - 1;
+    node->Child_Count = static_cast<uint32_t>(children.size());
+    node->Children = unit_.Arena.New_Slots(node->Child_Count);
+    std::copy(children.begin(), children.end(), node->Children);
+    Adopt(node, node->Children, node->Child_Count);
+    return node;
+}
+
+Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& children) {
+    Node node = unit_.Arena.New_Node(kind, &unit_);
+    node->Token_Start = start;
+    node->Token_End = Pos - 1;
+    node->Child_Count = static_cast<uint32_t>(children.size());
+    node->Children = unit_.Arena.New_Slots(node->Child_Count);
+    std::copy(children.begin(), children.end(), node->Children);
+    Adopt(node, node->Children, node->Child_Count);
+    return node;
+}
+
+Node Parser::Make_List(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& items) {
+    Node node = Make(kind, start, items);
+    if (items.empty()) node->Token_End = start - 1;
+    return node;
+}
+
+Node Parser::Make_Absent_List(Ada_Node_Kind_Type kind) {
+    Node node = unit_.Arena.New_Node(kind, &unit_);
+    node->Token_Start = Pos - 1;
+    node->Token_End = Pos - 2;
+    return node;
+}
+
+Node Parser::Make_Token_Node(Ada_Node_Kind_Type kind) {
+    Node node = unit_.Arena.New_Node(kind, &unit_);
+    node->Token_Start = Pos;
+    node->Token_End = Pos;
+    ++Pos;
+    return node;
+}
+
+Node Parser::Make_Ghost(Ada_Node_Kind_Type kind) {
+    Node node = unit_.Arena.New_Node(kind, &unit_);
+    node->Token_Start = Pos;
+    node->Token_End = Pos - 1;
+    return node;
+}
+
+Node Parser::Make_Qualifier(Token_Kind kind, Ada_Node_Kind_Type absent, Ada_Node_Kind_Type present) {
+    if (At(kind)) return Make_Token_Node(present);
+    return Make_Ghost(absent);
+}
+
+Node Parser::Make_Word_Qualifier(const char* word, Ada_Node_Kind_Type absent, Ada_Node_Kind_Type present) {
+    if (At_Word(word)) return Make_Token_Node(present);
+    return Make_Ghost(absent);
+}
+
+void Parser::Error_At(int32_t token, const std::string& message) {
+    Langkit_Support::Diagnostics::Diagnostic diagnostic;
+    int32_t last = static_cast<int32_t>(unit_.Tokens.Significant.size()) - 1;
+    diagnostic.Sloc_Range = unit_.Token_Sloc(std::clamp(token, 0, last));
+    diagnostic.Message = Langkit_Support::Text::Decode(message, "utf-8");
+    unit_.Diagnostics.push_back(std::move(diagnostic));
+}
+
+std::string Parser::Token_Text(int32_t token) const {
+    const Token_Data& data = unit_.Significant_Token(token);
+    return Langkit_Support::Text::Encode(
+        Langkit_Support::Text::Text_View(unit_.Text).substr(data.Offset, data.Length), "utf-8");
+}
+
+Parser::Mark Parser::Save() const { return Mark{Pos, unit_.Diagnostics.size()}; }
+
+void Parser::Restore(const Mark& mark) {
+    Pos = mark.Pos;
+    unit_.Diagnostics.resize(mark.Diagnostic_Count);
+}
+
+bool Parser::Enter() {
+    if (depth_ >= Max_Depth) {
+        if (!too_deep_reported_) Error("Nesting too deep");
+        too_deep_reported_ = true;
+        return false;
+    }
+    ++depth_;
+    return true;
+}
+
+Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule) {
+    Parser parser(unit);
+    return parser.Parse_Root();
+}
+
+}  // namespace Libadalang::Implementation

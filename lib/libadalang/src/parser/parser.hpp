@@ -1,0 +1,190 @@
+// The recursive-descent parser of Ada 2012 (with the Ada 2022 forms that real
+// code uses). It builds the libadalang tree shapes of the kind table.
+//
+// Layout, as in GNAT's parser: one source file per Reference Manual chapter,
+// each implementing the Parse_ functions of its section below. Every parsing
+// function opens with the syntax rule it accepts and a line on its error
+// recovery.
+//
+// Conventions shared by every chapter:
+// - Pos is the current position in the significant tokens; Tok(0) is the
+//   current token kind. The Termination token ends every stream, so reading
+//   past the end always sees Termination.
+// - A Parse_ function that cannot start returns nullptr and leaves Pos where
+//   it was (no diagnostic). Once committed, it reports and returns an
+//   incomplete node rather than nullptr.
+// - Nodes are made with Make/Make_List/Make_Token_Node/Make_Ghost; children
+//   are set in child order, null for an absent optional field.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "libadalang/implementation.hpp"
+
+namespace Libadalang::Implementation {
+
+using Common::Ada_Node_Kind_Type;
+using Common::Token_Kind;
+using Node = Bare_Node*;
+using Node_Vector = std::vector<Bare_Node*>;
+
+class Parser {
+public:
+    explicit Parser(Unit_Impl& unit);
+
+    // The root: a pragma list, one compilation unit, or a compilation unit list.
+    Node Parse_Root();
+
+    // ---- Infrastructure (parser.cpp) ---------------------------------------
+
+    int32_t Pos = 0;
+
+    Token_Kind Tok(int lookahead = 0) const;
+    bool At(Token_Kind kind, int lookahead = 0) const { return Tok(lookahead) == kind; }
+    // An identifier whose lower-cased text is Word ("abstract", "overriding",
+    // "tagged", ...: the words that the lexer gives as identifiers).
+    bool At_Word(const char* word, int lookahead = 0) const;
+    // Consumes the current token when it is of Kind.
+    bool Accept(Token_Kind kind);
+    bool Accept_Word(const char* word);
+    // Consumes a token of Kind, or reports "Expected X, got Y" at the current
+    // token and returns false without consuming.
+    bool Expect(Token_Kind kind);
+    // The recoverable ';': consumes it, or reports "Missing ';'" and goes on.
+    void Expect_Semicolon();
+
+    // A node spanning the tokens from Start to Pos - 1, with the given
+    // children in child order (nullptr for an absent optional field).
+    Node Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children);
+    Node Make(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& children);
+    // A list node over the tokens from Start to Pos - 1; zero-width at Start
+    // when Items is empty.
+    Node Make_List(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& items);
+    // The empty list made for an absent optional part (one token earlier).
+    Node Make_Absent_List(Ada_Node_Kind_Type kind);
+    // A token node (Identifier, String_Literal, ...) for the current token, consumed.
+    Node Make_Token_Node(Ada_Node_Kind_Type kind);
+    // A node that consumed no token, zero-width at Pos (absent qualifiers,
+    // Overriding_Unspecified, Mode_Default).
+    Node Make_Ghost(Ada_Node_Kind_Type kind);
+    // Absent/Present qualifier: Present (consuming the token) when At(kind).
+    Node Make_Qualifier(Token_Kind kind, Ada_Node_Kind_Type absent, Ada_Node_Kind_Type present);
+    Node Make_Word_Qualifier(const char* word, Ada_Node_Kind_Type absent, Ada_Node_Kind_Type present);
+    void Set_Incomplete(Node node) { if (node) node->Incomplete = true; }
+
+    // Diagnostics at a significant token (its start location).
+    void Error_At(int32_t token, const std::string& message);
+    void Error(const std::string& message) { Error_At(Pos, message); }
+    std::string Token_Text(int32_t token) const;  // iso-8859-1/utf-8 image for messages
+
+    // Backtracking: a saved position and diagnostic count.
+    struct Mark {
+        int32_t Pos;
+        size_t Diagnostic_Count;
+    };
+    Mark Save() const;
+    void Restore(const Mark& mark);
+
+    // Nesting guard: deep recursion gives a diagnostic instead of a stack overflow.
+    bool Enter();  // false (with one diagnostic) when too deep
+    void Leave() { --depth_; }
+    struct Depth_Guard {
+        Parser& P;
+        bool Ok;
+        explicit Depth_Guard(Parser& p) : P(p), Ok(p.Enter()) {}
+        ~Depth_Guard() { if (Ok) P.Leave(); }
+    };
+
+    // ---- Chapter 2: lexical elements ----------------------------------------
+    Node Parse_Identifier();        // Identifier token node, or nullptr
+    Node Parse_Defining_Id();       // Defining_Name around an Identifier
+    Node Parse_Defining_Id_List();  // Defining_Name_List: id {, id}
+
+    // ---- Chapter 3: declarations and types (parser_ch03_declarations.cpp) ---
+    Node Parse_Basic_Decl();                // one declarative item, or nullptr
+    // The items of a declarative part up to a token that cannot start one,
+    // with error recovery (Error_Decl) for skipped tokens when Recover.
+    Node Parse_Decl_List(Ada_Node_Kind_Type list_kind, bool recover);
+    Node Parse_Declarative_Part();          // Declarative_Part (snapping)
+    Node Parse_Subtype_Indication();        // Subtype_Indication, or nullptr
+    Node Parse_Discrete_Subtype_Indication();
+    Node Parse_Type_Expr();                 // Subtype_Indication or Anonymous_Type
+    Node Parse_Constraint();
+    Node Parse_Component_Def();
+    Node Parse_Discriminant_Part();
+    Node Parse_Object_Decl();
+    Node Parse_Type_Decl();
+    Node Parse_Access_Def();                // access type definitions
+
+    // ---- Chapter 4: names and expressions (parser_ch04_expressions.cpp) -----
+    Node Parse_Name();                      // a name with its suffixes
+    Node Parse_Static_Name();               // Identifier or Dotted_Name (unit and end names)
+    Node Parse_Expr();                      // expression (with and then / or else)
+    Node Parse_Simple_Expr();
+    Node Parse_Primary();
+    Node Parse_Aggregate();                 // Aggregate / Null_Record_Aggregate / Bracket_Aggregate
+    Node Parse_Discrete_Range();            // range, subtype indication or 'Range
+    Node Parse_Choice_List();               // Alternatives_List of choices
+    Node Parse_Call_Suffix();               // Assoc_List in parentheses
+    Node Parse_End_Name();                  // End_Name, or nullptr
+
+    // ---- Chapter 5: statements (parser_ch05_statements.cpp) -----------------
+    Node Parse_Stmt();                      // one statement (or pragma), or nullptr
+    // Statements up to a token that cannot start one, with error recovery
+    // (Error_Stmt for skipped tokens).
+    Node Parse_Stmt_List();
+    Node Parse_Handled_Stmts();             // Handled_Stmts (snapping)
+
+    // ---- Chapter 6: subprograms (parser_ch06_subprograms.cpp) ---------------
+    Node Parse_Subp_Spec();                 // Subp_Spec, or nullptr
+    Node Parse_Params();                    // Params in parentheses, or nullptr
+    Node Parse_Subp_Decl_Or_Body();         // every subprogram declaration or body
+
+    // ---- Chapter 7: packages (parser_ch07_packages.cpp) ---------------------
+    Node Parse_Package_Decl();
+    Node Parse_Package_Body();
+
+    // ---- Chapter 8: visibility rules (parser_ch08_visibility.cpp) -----------
+    Node Parse_Use_Clause();
+    Node Parse_Renaming_Clause();           // Renaming_Clause, or nullptr
+
+    // ---- Chapter 9: tasks and synchronization (parser_ch09_tasks.cpp) -------
+    Node Parse_Task_Decl();                 // task type / single task
+    Node Parse_Task_Body();
+    Node Parse_Protected_Decl();
+    Node Parse_Protected_Body();
+    Node Parse_Entry_Decl();
+    Node Parse_Entry_Body();
+    Node Parse_Tasking_Stmt();              // accept, select, delay, abort, requeue
+
+    // ---- Chapter 10: program structure (parser_ch10_units.cpp) --------------
+    Node Parse_Compilation_Unit();
+    Node Parse_Context_Clause();            // Ada_Node_List of with/use/pragma
+    Node Parse_Subunit();
+
+    // ---- Chapter 11: exceptions (parser_ch11_exceptions.cpp) ----------------
+    Node Parse_Exception_Decl();
+    Node Parse_Exception_Handler();
+    Node Parse_Raise_Stmt();
+    Node Parse_Raise_Expr();
+
+    // ---- Chapter 12: generic units (parser_ch12_generics.cpp) ---------------
+    Node Parse_Generic_Decl();
+    Node Parse_Generic_Instantiation();     // package/procedure/function X is new ...
+    Node Parse_Generic_Formal_Part();
+
+    // ---- Chapter 13: representation, aspects, pragmas (parser_ch13_representation.cpp)
+    Node Parse_Aspect_Spec();               // "with" aspects, or nullptr
+    Node Parse_Pragma();                    // Pragma_Node, or nullptr
+    Node Parse_Rep_Clause();                // for ... use ...;, or nullptr
+
+private:
+    Unit_Impl& unit_;
+    int depth_ = 0;
+    bool too_deep_reported_ = false;
+};
+
+}  // namespace Libadalang::Implementation
