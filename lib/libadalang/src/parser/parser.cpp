@@ -51,8 +51,9 @@ bool Parser::Accept_Word(const char* word) {
 namespace {
 std::string Kind_For_Message(Token_Kind kind) {
     std::string_view literal = Common::Token_Kind_Literal(kind);
-    if (!literal.empty()) return "'" + std::string(literal) + "'";
-    return std::string(Common::Token_Kind_Name(kind));
+    std::string result;
+    if (literal.empty()) return result.append(Common::Token_Kind_Name(kind));
+    return result.append(1, '\'').append(literal).append(1, '\'');
 }
 }  // namespace
 
