@@ -1,0 +1,459 @@
+// The Ada lexer: text to tokens and trivia, longest match first, ties going to
+// the rule that libadalang's lexer lists first.
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "libadalang/implementation.hpp"
+#include "sloc_walk.hpp"
+
+namespace Libadalang::Implementation {
+
+namespace {
+
+using Langkit_Support::Diagnostics::Diagnostic;
+using Langkit_Support::Diagnostics::Diagnostics_Array;
+using TK = Token_Kind;
+
+enum Char_Class : uint8_t { Letter = 1, Digit = 2, Hex_Digit = 4, Blank = 8 };
+
+constexpr std::array<uint8_t, 256> Make_Classes() {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c) classes[c] |= Letter;
+    for (int c = 'A'; c <= 'Z'; ++c) classes[c] |= Letter;
+    for (int c = '0'; c <= '9'; ++c) classes[c] |= Digit | Hex_Digit;
+    for (int c = 'a'; c <= 'f'; ++c) classes[c] |= Hex_Digit;
+    for (int c = 'A'; c <= 'F'; ++c) classes[c] |= Hex_Digit;
+    // Latin-1 letters: ordinal indicators, micro sign and the accented letters.
+    classes[0xAA] |= Letter;
+    classes[0xB5] |= Letter;
+    classes[0xBA] |= Letter;
+    for (int c = 0xC0; c <= 0xFF; ++c)
+        if (c != 0xD7 && c != 0xF7) classes[c] |= Letter;
+    for (int c : {' ', '\t', '\r', '\n', '\f'}) classes[c] |= Blank;
+    return classes;
+}
+constexpr auto Classes = Make_Classes();
+
+// Letters beyond Latin-1: the blocks of the alphabetic scripts, coarse but
+// without any punctuation, symbol or space block.
+bool Is_Wide_Letter(char32_t c) {
+    struct Range {
+        char32_t First, Last;
+    };
+    static constexpr Range Letter_Blocks[] = {
+        {0x0100, 0x02AF}, {0x0370, 0x0373}, {0x0376, 0x0377}, {0x037B, 0x037D}, {0x037F, 0x037F},
+        {0x0386, 0x0386}, {0x0388, 0x03F5}, {0x03F7, 0x0481}, {0x048A, 0x052F}, {0x0531, 0x0556},
+        {0x0561, 0x0587}, {0x05D0, 0x05EA}, {0x0620, 0x064A}, {0x0671, 0x06D3}, {0x0904, 0x0939},
+        {0x10A0, 0x10FF}, {0x1100, 0x11FF}, {0x1E00, 0x1FBC}, {0x2C00, 0x2CE4}, {0x3041, 0x3096},
+        {0x30A1, 0x30FA}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA48C}, {0xAC00, 0xD7A3},
+        {0xF900, 0xFAFF}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A}, {0x20000, 0x2FA1F},
+    };
+    for (const Range& r : Letter_Blocks)
+        if (c >= r.First && c <= r.Last) return true;
+    return false;
+}
+
+inline bool Has(char32_t c, uint8_t cls) { return c < 256 && (Classes[c] & cls) != 0; }
+inline bool Is_Letter(char32_t c) { return c < 256 ? (Classes[c] & Letter) != 0 : Is_Wide_Letter(c); }
+inline bool Is_Word_Char(char32_t c) {
+    return c < 256 ? (Classes[c] & (Letter | Digit)) != 0 || c == U'_' : Is_Wide_Letter(c);
+}
+
+// Reserved words, taken from the token table (the kinds whose literal is a
+// lower-case word), indexed by length and first letter.
+constexpr size_t Max_Keyword_Length = 9;
+
+struct Keyword {
+    std::string_view Word;
+    TK Kind;
+};
+
+struct Keyword_Table {
+    std::array<std::array<std::array<Keyword, 4>, 26>, Max_Keyword_Length + 1> Slots{};
+    std::array<std::array<uint8_t, 26>, Max_Keyword_Length + 1> Counts{};
+
+    constexpr Keyword_Table() {
+        auto add = [this](std::string_view word, TK kind) {
+            if (word.empty() || word.size() > Max_Keyword_Length) return;
+            for (char c : word)
+                if (c < 'a' || c > 'z') return;
+            auto& count = Counts[word.size()][word[0] - 'a'];
+            Slots[word.size()][word[0] - 'a'][count++] = {word, kind};
+        };
+#define ADA_TOKEN(Kind, Number, Name, Literal) add(Literal, TK::Ada_##Kind);
+#include "libadalang/ada_tokens.def"
+#undef ADA_TOKEN
+    }
+};
+constexpr Keyword_Table Keywords;
+
+class Lexer {
+public:
+    Lexer(const char32_t* text, size_t size, unsigned tab_stop, Token_Stream& tokens,
+          Diagnostics_Array& diagnostics)
+        : s_(text), n_(size), tab_stop_(tab_stop), tokens_(tokens), diagnostics_(diagnostics) {}
+
+    void Run();
+
+private:
+    const char32_t* s_;
+    size_t n_;
+    unsigned tab_stop_;
+    Token_Stream& tokens_;
+    Diagnostics_Array& diagnostics_;
+    size_t pos_ = 0;
+    uint32_t line_ = 1;
+    uint32_t column_ = 1;
+    TK last_ = TK::Ada_Termination;  // last significant token; Termination before the first
+
+    char32_t At(size_t p) const { return p < n_ ? s_[p] : U'\0'; }
+    void Emit(TK kind, size_t end);
+    void Emit_With_Brackets(TK kind, size_t end);
+    bool Brackets_Are_Valid(size_t start, size_t end) const;
+    size_t Bracket_Encoding_End(size_t at) const;
+    size_t Identifier_End(size_t at) const;
+    size_t Integer_End(size_t at) const;
+    size_t Based_Integer_End(size_t at) const;
+    size_t Exponent_End(size_t at) const;
+    size_t Number_End(size_t at, bool& has_point) const;
+    size_t String_End(size_t at, char32_t delimiter) const;
+    size_t Line_End(size_t at) const;
+    TK Word_Kind(size_t start, size_t end) const;
+    void Lex_Token();
+};
+
+void Lexer::Emit(TK kind, size_t end) {
+    const size_t start = pos_;
+    const bool trivia = Common::Is_Trivia(kind);
+    tokens_.All.push_back(Token_Data{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start),
+                                     line_, column_});
+    Langkit_Support::Slocs::Source_Location first{line_, column_};
+    for (size_t p = start; p < end; ++p) {
+        char32_t c = s_[p];
+        if (c == U'\n' || c == U'\t')
+            Advance_Sloc(c, tab_stop_, line_, column_);
+        else
+            ++column_;
+    }
+    if (!trivia) {
+        tokens_.Significant.push_back(static_cast<uint32_t>(tokens_.All.size() - 1));
+        last_ = kind;
+    } else if (kind == TK::Ada_Lexing_Failure) {
+        diagnostics_.push_back(Diagnostic{{first, {line_, column_}},
+                                          Langkit_Support::Text::To_Text("Invalid token, ignored")});
+    }
+    pos_ = end;
+}
+
+// The symbol of an identifier or character literal decodes its bracket
+// encodings; one that names no character (not 2, 4, 6 or 8 hex digits, or
+// beyond 16#7FFF_FFFF#) is reported at the token, which is kept.
+bool Lexer::Brackets_Are_Valid(size_t start, size_t end) const {
+    for (size_t p = start; p < end; ++p) {
+        if (s_[p] != U'[') continue;
+        size_t digits = 0;
+        uint64_t value = 0;
+        for (size_t q = p + 2; q < end && s_[q] != U'"'; ++q, ++digits) {
+            char32_t c = s_[q];
+            unsigned digit = c <= U'9' ? c - U'0' : (c | 0x20) - U'a' + 10;
+            if (digits < 16) value = value * 16 + digit;
+        }
+        if (digits == 0 || digits > 8 || digits % 2 != 0 || value > 0x7FFFFFFF) return false;
+        p += digits + 3;
+    }
+    return true;
+}
+
+void Lexer::Emit_With_Brackets(TK kind, size_t end) {
+    const size_t start = pos_;
+    Langkit_Support::Slocs::Source_Location first{line_, column_};
+    Emit(kind, end);
+    if (end - start >= 6 && !Brackets_Are_Valid(start, end))
+        diagnostics_.push_back(Diagnostic{{first, {line_, column_}},
+                                          Langkit_Support::Text::To_Text("Invalid bracket encoding")});
+}
+
+// ["hhhh"]: the end of the encoding that starts at At, or At when there is none.
+size_t Lexer::Bracket_Encoding_End(size_t at) const {
+    if (At(at) != U'[' || At(at + 1) != U'"') return at;
+    size_t p = at + 2;
+    while (p < n_ && Has(s_[p], Hex_Digit)) ++p;
+    if (p == at + 2 || At(p) != U'"' || At(p + 1) != U']') return at;
+    return p + 2;
+}
+
+// An optional '$', then letters, digits, '_' and bracket encodings; without
+// the '$' a digit cannot come first (that is a number).
+size_t Lexer::Identifier_End(size_t at) const {
+    size_t p = at;
+    bool dollar = At(p) == U'$';
+    if (dollar) ++p;
+    if (p >= n_) return at;
+    char32_t c = s_[p];
+    if (c == U'[') {
+        size_t q = Bracket_Encoding_End(p);
+        if (q == p) return at;
+        p = q;
+    } else if (Is_Letter(c) || c == U'_' || (dollar && Has(c, Digit))) {
+        ++p;
+    } else {
+        return at;
+    }
+    while (p < n_) {
+        c = s_[p];
+        if (Is_Word_Char(c)) {
+            ++p;
+        } else if (c == U'[') {
+            size_t q = Bracket_Encoding_End(p);
+            if (q == p) break;
+            p = q;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// digit {[_] digit}
+size_t Lexer::Integer_End(size_t at) const {
+    if (!Has(At(at), Digit)) return at;
+    size_t p = at + 1;
+    for (;;) {
+        if (Has(At(p), Digit))
+            ++p;
+        else if (At(p) == U'_' && Has(At(p + 1), Digit))
+            p += 2;
+        else
+            return p;
+    }
+}
+
+size_t Lexer::Based_Integer_End(size_t at) const {
+    if (!Has(At(at), Hex_Digit)) return at;
+    size_t p = at + 1;
+    for (;;) {
+        if (Has(At(p), Hex_Digit))
+            ++p;
+        else if (At(p) == U'_' && Has(At(p + 1), Hex_Digit))
+            p += 2;
+        else
+            return p;
+    }
+}
+
+// [eE] [+|-] integer, or nothing.
+size_t Lexer::Exponent_End(size_t at) const {
+    if (At(at) != U'e' && At(at) != U'E') return at;
+    size_t p = at + 1;
+    if (At(p) == U'+' || At(p) == U'-') ++p;
+    size_t q = Integer_End(p);
+    return q == p ? at : q;
+}
+
+// Decimal and based literals; "#" and ":" both delimit a based literal.
+size_t Lexer::Number_End(size_t at, bool& has_point) const {
+    const size_t integer = Integer_End(at);
+    size_t best = integer;
+    has_point = false;
+
+    if (At(integer) == U'#' || At(integer) == U':') {
+        size_t p = Based_Integer_End(integer + 1);
+        if (p != integer + 1) {
+            bool point = false;
+            if (At(p) == U'.') {
+                size_t q = Based_Integer_End(p + 1);
+                if (q != p + 1) {
+                    p = q;
+                    point = true;
+                }
+            }
+            if (At(p) == U'#' || At(p) == U':') {
+                p = Exponent_End(p + 1);
+                if (p > best) {
+                    best = p;
+                    has_point = point;
+                }
+            }
+        }
+    }
+
+    size_t p = integer;
+    bool point = false;
+    if (At(p) == U'.') {
+        size_t q = Integer_End(p + 1);
+        if (q != p + 1) {
+            p = q;
+            point = true;
+        }
+    }
+    p = Exponent_End(p);
+    if (p > best) {
+        best = p;
+        has_point = point;
+    }
+    return best;
+}
+
+// A string literal opened by Delimiter at At: the delimiter doubled inside
+// stands for itself, bracket encodings may hold '"', no line break. Runs the
+// few states of the pattern side by side so that the longest complete literal
+// wins; returns 0 when none is complete.
+size_t Lexer::String_End(size_t at, char32_t delimiter) const {
+    enum : unsigned { Inside = 1, Closed = 2, Bracket = 4, Bracket_Quote = 8, Bracket_Digits = 16, Bracket_End = 32 };
+    unsigned states = Inside;
+    size_t accepted = 0;
+    for (size_t p = at + 1; p < n_ && states != 0; ++p) {
+        const char32_t c = s_[p];
+        unsigned next = 0;
+        if (states & Inside) {
+            if (c == delimiter)
+                next |= Closed;
+            else if (c != U'\n')
+                next |= c == U'[' ? (Inside | Bracket) : Inside;
+        }
+        if ((states & Closed) && c == delimiter) next |= Inside;
+        if ((states & Bracket) && c == U'"') next |= Bracket_Quote;
+        if (states & (Bracket_Quote | Bracket_Digits)) {
+            if (Has(c, Hex_Digit))
+                next |= Bracket_Digits;
+            else if ((states & Bracket_Digits) && c == U'"')
+                next |= Bracket_End;
+        }
+        if ((states & Bracket_End) && c == U']') next |= Inside;
+        states = next;
+        if (states & Closed) accepted = p + 1;
+    }
+    return accepted;
+}
+
+size_t Lexer::Line_End(size_t at) const {
+    size_t p = at;
+    while (p < n_ && s_[p] != U'\n') ++p;
+    return p;
+}
+
+TK Lexer::Word_Kind(size_t start, size_t end) const {
+    const size_t length = end - start;
+    if (length < 2 || length > Max_Keyword_Length) return TK::Ada_Identifier;
+    char lower[Max_Keyword_Length];
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = s_[start + i];
+        if (c >= U'A' && c <= U'Z')
+            c += U'a' - U'A';
+        else if (c < U'a' || c > U'z')
+            return TK::Ada_Identifier;
+        lower[i] = static_cast<char>(c);
+    }
+    const int first = lower[0] - 'a';
+    const auto& slots = Keywords.Slots[length][first];
+    for (uint8_t i = 0; i < Keywords.Counts[length][first]; ++i) {
+        if (std::memcmp(slots[i].Word.data(), lower, length) != 0) continue;
+        TK kind = slots[i].Kind;
+        // Attribute names after a tick.
+        if (last_ == TK::Ada_Tick && (kind == TK::Ada_Access || kind == TK::Ada_Range || kind == TK::Ada_Digits ||
+                                      kind == TK::Ada_Delta || kind == TK::Ada_Mod))
+            return TK::Ada_Identifier;
+        return kind;
+    }
+    return TK::Ada_Identifier;
+}
+
+void Lexer::Lex_Token() {
+    const size_t p = pos_;
+    const char32_t c = s_[p];
+    const char32_t next = At(p + 1);
+    switch (c) {
+        case U' ': case U'\t': case U'\r': case U'\n': case U'\f': {
+            size_t end = p + 1;
+            while (end < n_ && Has(s_[end], Blank)) ++end;
+            return Emit(TK::Ada_Whitespace, end);
+        }
+        case U'-':
+            if (next == U'-') return Emit(TK::Ada_Comment, Line_End(p + 2));
+            return Emit(TK::Ada_Minus, p + 1);
+        case U'#':
+            return Emit(TK::Ada_Prep_Line, Line_End(p + 1));
+        case U'0': case U'1': case U'2': case U'3': case U'4':
+        case U'5': case U'6': case U'7': case U'8': case U'9': {
+            bool has_point;
+            size_t end = Number_End(p, has_point);
+            return Emit(has_point ? TK::Ada_Decimal : TK::Ada_Integer, end);
+        }
+        case U'"': case U'%': {
+            size_t end = String_End(p, c);
+            if (end == 0) return Emit(TK::Ada_Lexing_Failure, p + 1);
+            return Emit(TK::Ada_String, end);
+        }
+        case U'\'': {
+            size_t bracket = Bracket_Encoding_End(p + 1);
+            if (bracket != p + 1 && At(bracket) == U'\'') return Emit_With_Brackets(TK::Ada_Char, bracket + 1);
+            if (p + 2 < n_ && s_[p + 2] == U'\'' && next != U'\n' && last_ != TK::Ada_Identifier)
+                return Emit(TK::Ada_Char, p + 3);
+            return Emit(TK::Ada_Tick, p + 1);
+        }
+        case U'(': return Emit(TK::Ada_Par_Open, p + 1);
+        case U')': return Emit(TK::Ada_Par_Close, p + 1);
+        case U']': return Emit(TK::Ada_Brack_Close, p + 1);
+        case U';': return Emit(TK::Ada_Semicolon, p + 1);
+        case U',': return Emit(TK::Ada_Comma, p + 1);
+        case U'&': return Emit(TK::Ada_Amp, p + 1);
+        case U'|': case U'!': return Emit(TK::Ada_Pipe, p + 1);
+        case U'@': return Emit(TK::Ada_Target, p + 1);
+        case U'+': return Emit(TK::Ada_Plus, p + 1);
+        case U':':
+            return next == U'=' ? Emit(TK::Ada_Assign, p + 2) : Emit(TK::Ada_Colon, p + 1);
+        case U'.':
+            return next == U'.' ? Emit(TK::Ada_Doubledot, p + 2) : Emit(TK::Ada_Dot, p + 1);
+        case U'*':
+            return next == U'*' ? Emit(TK::Ada_Power, p + 2) : Emit(TK::Ada_Mult, p + 1);
+        case U'/':
+            return next == U'=' ? Emit(TK::Ada_Notequal, p + 2) : Emit(TK::Ada_Divide, p + 1);
+        case U'=':
+            return next == U'>' ? Emit(TK::Ada_Arrow, p + 2) : Emit(TK::Ada_Equal, p + 1);
+        case U'<':
+            if (next == U'>') return Emit(TK::Ada_Diamond, p + 2);
+            if (next == U'=') return Emit(TK::Ada_Lte, p + 2);
+            if (next == U'<') return Emit(TK::Ada_Label_Start, p + 2);
+            return Emit(TK::Ada_Lt, p + 1);
+        case U'>':
+            if (next == U'=') return Emit(TK::Ada_Gte, p + 2);
+            if (next == U'>') return Emit(TK::Ada_Label_End, p + 2);
+            return Emit(TK::Ada_Gt, p + 1);
+        default: {
+            // Identifiers, keywords, and '[' when no bracket encoding follows.
+            size_t end = Identifier_End(p);
+            if (end != p) return Emit_With_Brackets(Word_Kind(p, end), end);
+            if (c == U'[') return Emit(TK::Ada_Brack_Open, p + 1);
+            return Emit(TK::Ada_Lexing_Failure, p + 1);
+        }
+    }
+}
+
+void Lexer::Run() {
+    // In the GNAT run-time library a token or trivia takes about six
+    // characters and a significant token about eleven.
+    tokens_.All.reserve(n_ / 5 + 1);
+    tokens_.Significant.reserve(n_ / 9 + 1);
+    while (pos_ < n_) Lex_Token();
+    tokens_.All.push_back(Token_Data{TK::Ada_Termination, static_cast<uint32_t>(n_), 0, line_, column_});
+    tokens_.Significant.push_back(static_cast<uint32_t>(tokens_.All.size() - 1));
+}
+
+}  // namespace
+
+void Lex(const Langkit_Support::Text::Text_Type& text, unsigned tab_stop, Token_Stream& tokens,
+         Langkit_Support::Diagnostics::Diagnostics_Array& diagnostics) {
+    tokens.All.clear();
+    tokens.Significant.clear();
+    size_t size = text.size();
+    // Offsets are 32-bit: a text beyond that is lexed up to the limit only.
+    constexpr size_t Max_Size = std::numeric_limits<uint32_t>::max() - 1;
+    if (size > Max_Size) {
+        diagnostics.push_back(Diagnostic{{}, Langkit_Support::Text::To_Text("Source too large, truncated")});
+        size = Max_Size;
+    }
+    Lexer(text.data(), size, tab_stop, tokens, diagnostics).Run();
+}
+
+}  // namespace Libadalang::Implementation
