@@ -1,12 +1,93 @@
 // Vuro_Processing: the conversions of units that hold tasks, and of the main
 // procedure, into code for the Vuro kernel.
+//
+// A task body becomes package-level copies of its objects, a procedure for
+// what it does before its first plain loop ("_Init"), a procedure for one pass
+// of that loop ("_Body") and a Kivo_Dispatching_Stack_Sharing.One_Shot_Task
+// object that joins the two with the task's priority. Every generated line
+// goes through Vuro_IO; progress lines go to standard output.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "libadalang/analysis.hpp"
 
 namespace Vuro_Processing {
 
 using Libadalang::Analysis::Ada_Node;
+using Libadalang::Analysis::Basic_Decl;
+using Libadalang::Analysis::Object_Decl;
+using Libadalang::Analysis::Single_Task_Decl;
+using Libadalang::Analysis::Subp_Body;
+using Libadalang::Analysis::Task_Body;
+
+// Small writers of generated text shared by the conversions.
+namespace Helper {
+
+// The node's source text in iso-8859-1, without leading and trailing blanks.
+std::string Get_Node_As_String(const Ada_Node& node);
+
+void Write_Package_Spec_Header(std::string_view name);    // package N is
+void Write_Package_Body_Header(std::string_view name);    // package body N is
+void Write_End_Package_Header(std::string_view name);     // end N;
+void Write_Procedure_Header(std::string_view name);       // (empty line) procedure N;
+void Write_Procedure_Body_Header(std::string_view name);  // (empty line) procedure N is
+void Write_End_Procedure_Body(std::string_view name);     // end N;
+
+// The package-level copy of a task's object declaration: every name gets the
+// prefix and "_" (A, B : T := 0; gives Worker_A, Worker_B : T := 0;). An
+// anonymous array type, which no renaming could name, is first declared as a
+// named type (type Worker_A_Type is array ...;) and used in its place.
+void Write_Global_Variable(const Object_Decl& decl, std::string_view prefix);
+
+// One renaming, one level deeper than the current indentation:
+// "Identifiers : Type_Text renames Prefix_Identifiers;".
+void Write_Rename_Variable(std::string_view identifiers, std::string_view type_text,
+                           std::string_view prefix);
+
+}  // namespace Helper
+
+// The subtype written in the renaming of the declaration's objects: the
+// subtype mark (with its null exclusion) of a subtype indication, an anonymous
+// access definition as written, and for an anonymous array the type named by
+// Helper::Write_Global_Variable.
+std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix);
+
+// One renaming per object name declared anywhere in the task's declarative
+// part, so that the statements copied into its procedures keep their names.
+void Rename_Task_Variables(const Task_Body& task);
+
+// The unit's context clauses, one item per line, then the with clause of the
+// kernel's package. A root that is not a single compilation unit raises
+// CONSTRAINT_ERROR before anything is written.
+void Process_Package_Prelude(const Ada_Node& root);
+
+// Names.
+std::string Get_Task_Name(const Task_Body& task);
+std::string Get_Task_Name(const Single_Task_Decl& decl);
+// The name after the closing "end" of the body; empty for a bare "end;".
+std::string Get_Proc_Name(const Subp_Body& body);
+std::string Get_Task_Init_Procedure(const Task_Body& task);       // Name_Init
+std::string Get_Task_Main_Loop_Procedure(const Task_Body& task);  // Name_Body
+std::string Get_Main_Task_Main_Loop_Procedure(const Subp_Body& body);
+
+// The value of an Ada integer literal as 'Value reads it (sign, blanks around,
+// underscores, bases 2 .. 16, non-negative exponent), which must be a natural
+// 32-bit number; CONSTRAINT_ERROR otherwise.
+int32_t Priority_Value(std::string_view text);
+
+// The last "Priority" aspect of the declaration (exact letter case), 0 without one.
+int32_t Get_Priority_Aspect(const Basic_Decl& decl);
+
+// The priority of the task's single task declaration: searched in the body's
+// own unit, then, when that gives 0, in the specification file beside it,
+// parsed into the shared context (its diagnostics are printed).
+int32_t Get_Task_Priority(const Task_Body& task);
+
+// Writes one task body's conversion at the current indentation and returns there.
+void Process_Task_Body(const Task_Body& task);
 
 // Converts the project's main procedure (its unit's root node).
 void Process_Main_Procedure(const Ada_Node& root);

@@ -168,5 +168,7 @@ const std::vector<Child_Layout>& Kind_Children(Ada_Node_Kind_Type kind);
 int Field_Position(Ada_Node_Kind_Type kind, Field_Id field);
 // Name of a type ("TaskBody" for a kind's image, "BasicDecl" for an abstract type).
 std::string_view Type_Name(Node_Type_Id type);
+// The type that a concrete kind instantiates (Count for No_Kind).
+Node_Type_Id Type_Of_Kind(Ada_Node_Kind_Type kind);
 
 }  // namespace Libadalang::Implementation

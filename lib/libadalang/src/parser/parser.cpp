@@ -167,9 +167,32 @@ bool Parser::Enter() {
     return true;
 }
 
+namespace {
+// Memoized sub-results can be wrapped by an attempt that is later dropped,
+// which leaves their Parent pointing at the dropped node: set every Parent
+// from the final tree once parsing is over.
+void Set_Parents(Bare_Node* root) {
+    if (!root) return;
+    std::vector<Bare_Node*> pending{root};
+    while (!pending.empty()) {
+        Bare_Node* node = pending.back();
+        pending.pop_back();
+        for (uint32_t i = 0; i < node->Child_Count; ++i) {
+            Bare_Node* child = node->Children[i];
+            if (!child) continue;
+            child->Parent = node;
+            pending.push_back(child);
+        }
+    }
+}
+}  // namespace
+
 Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule) {
     Parser parser(unit);
-    return parser.Parse_Root();
+    Bare_Node* root = parser.Parse_Root();
+    Set_Parents(root);
+    if (root) root->Parent = nullptr;
+    return root;
 }
 
 }  // namespace Libadalang::Implementation

@@ -118,6 +118,30 @@ public:
     Node Parse_Object_Decl();
     Node Parse_Type_Decl();
     Node Parse_Access_Def();                // access type definitions
+    // Helpers of chapter 3.
+    Node Parse_Defining_Name();             // Defining_Name around a static name, or nullptr
+    Node Parse_Subtype_Name();              // name of a subtype mark: no call, no 'all'
+    Node Parse_Range_Spec();                // range (a .. b | name | <>), or nullptr
+    Node Parse_Index_Constraint_Item();     // a .. b, a 'Range name or a subtype indication
+    Node Parse_Mode();                      // Mode; a zero-width Mode_Default when absent
+    Node Parse_Anonymous_Type();            // Anonymous_Type around an array/access definition
+    // The object declaration proper (Object_Decl or Extended_Return_Stmt_Object_Decl),
+    // after its names and ':'; with_semicolon for declarations that end with one.
+    Node Parse_Object_Decl_Rest(Ada_Node_Kind_Type kind, int32_t start, Node ids,
+                                bool with_semicolon);
+    Node Parse_Subtype_Decl();
+    Node Parse_Type_Def();                  // every type definition of "type T is ..."
+    Node Parse_Record_Type_Or_Private_Def();
+    Node Parse_Derived_Type_Def();
+    Node Parse_Interface_Type_Def();
+    Node Parse_Real_Type_Def();
+    Node Parse_Enum_Type_Def();
+    Node Parse_Array_Type_Def();
+    Node Parse_Record_Def();                // record ... end record | null record
+    Node Parse_Component_List();
+    Node Parse_Component_Item();
+    Node Parse_Variant_Part();
+    Node Parse_Sexpr_Or_Box();
 
     // ---- Chapter 4: names and expressions (parser_ch04_expressions.cpp) -----
     Node Parse_Name();                      // a name with its suffixes
@@ -131,6 +155,55 @@ public:
     Node Parse_Call_Suffix();               // Assoc_List in parentheses
     Node Parse_End_Name();                  // End_Name, or nullptr
 
+    // Chapter 4 helpers. Expressions follow the ordered-choice grammar: a
+    // rule that does not match returns nullptr and leaves Pos unchanged,
+    // without a diagnostic; statements and declarations report instead.
+    Node Parse_Param_Assoc_List();          // {param_assoc ,}+ as an Assoc_List, no parentheses
+    Node Parse_Direct_Name();               // Identifier, String_Literal or Char_Literal
+    Node Parse_Identifier_End_Name();       // End_Name around an Identifier, or nullptr
+    Node Parse_Range_Or_Range_Attribute();  // "a .. b" Bin_Op or a 'Range attribute name
+    Node Parse_Boolean_Op();
+    Node Parse_Relation();
+    Node Parse_Term();
+    Node Parse_Factor();
+    Node Parse_Membership_Choice();
+    Node Parse_Choice();
+    Node Parse_Param_Assoc();
+    Node Parse_Call_Suffix_Contents();      // the suffix between a call's parentheses
+    Node Parse_Name_Suffix(int32_t start, Node prefix);
+    Node Parse_Paren_Expr();
+    Node Parse_Ancestor_Part();             // "expr with" of an extension aggregate
+    Node Parse_Aggregate_Assoc();
+    Node Parse_Iterated_Assoc();
+    Node Parse_Bracket_Aggregate();
+    Node Parse_Update_Attr_Aggregate();
+    Node Parse_If_Expr();
+    Node Parse_Case_Expr();
+    Node Parse_Quantified_Expr();
+    Node Parse_Decl_Expr();
+    Node Parse_Allocator();
+    Node Parse_Qualified_Name();            // qualified expression of an allocator
+    bool Could_Start_Discrete_Subtype_Indication() const;
+    Node Try_Discrete_Subtype_Indication();
+    bool Token_Is_Word(int32_t token, const char* word) const;
+    Node Parse_Name_Uncached();
+    Node Parse_Expr_Uncached();
+    Node Parse_Simple_Expr_Uncached();
+
+    // Results of the rules that alternatives re-parse at the same position
+    // (names, simple expressions, expressions), so that backtracking stays
+    // linear. A direct-mapped cache on the token position: re-parses happen
+    // close to the first parse, and a bounded table keeps small units cheap.
+    struct Memo_Entry {
+        int32_t Start = -1;        // the position this entry holds; -1: none
+        int32_t End = -1;
+        Node Result = nullptr;     // nullptr: the rule does not match at Start
+        int32_t Diagnostics = -1;  // index in Memo_Diagnostics, -1 when none
+    };
+    std::vector<Memo_Entry> Name_Memo, Expr_Memo, Simple_Expr_Memo;
+    std::vector<std::vector<Langkit_Support::Diagnostics::Diagnostic>> Memo_Diagnostics;
+    Node Memoized(std::vector<Memo_Entry>& table, Node (Parser::*rule)());
+
     // ---- Chapter 5: statements (parser_ch05_statements.cpp) -----------------
     Node Parse_Stmt();                      // one statement (or pragma), or nullptr
     // Statements up to a token that cannot start one, with error recovery
@@ -138,14 +211,46 @@ public:
     Node Parse_Stmt_List();
     Node Parse_Handled_Stmts();             // Handled_Stmts (snapping)
 
+    // Chapter 5 helpers.
+    Node Parse_For_Loop_Param_Spec();       // For_Loop_Spec (also for quantified expressions)
+    bool At_Stmt_List_End() const;
+    Node Parse_Label();
+    Node Parse_Named_Stmt();
+    Node Parse_Name_Stmt();                 // assignment, requeue or procedure call
+    Node Parse_Null_Stmt();
+    Node Parse_If_Stmt();
+    Node Parse_Case_Stmt();
+    Node Parse_Loop_Stmt();                 // loop / while / for, unnamed
+    Node Parse_Block_Stmt();                // begin / declare, unnamed
+    Node Parse_Return_Stmt();               // simple or extended return
+    Node Parse_Extended_Return_Object_Decl();
+    Node Parse_Object_Mode();
+    Node Parse_Exit_Stmt();
+    Node Parse_Goto_Stmt();
+    // "end [keyword] [identifier] ;" of a compound statement: Keyword is
+    // nullptr for blocks, End_Name nullptr where no name may follow. False
+    // (reported) when "end" or the keyword is missing.
+    bool Parse_Compound_End(const Token_Kind* keyword, Node* end_name);
+    void Report_Missing_Expr();
+
     // ---- Chapter 6: subprograms (parser_ch06_subprograms.cpp) ---------------
     Node Parse_Subp_Spec();                 // Subp_Spec, or nullptr
     Node Parse_Params();                    // Params in parentheses, or nullptr
     Node Parse_Subp_Decl_Or_Body();         // every subprogram declaration or body
+    // Helpers of chapter 6.
+    Node Parse_Overriding_Indicator();      // zero-width Overriding_Unspecified when absent
+    Node Parse_Param_Spec();
+    Node Parse_Expr_Function_Expr();        // (expr) or an aggregate, or nullptr
+    // The rest of a subprogram body after its aspects: is ... end [name];
+    Node Parse_Subp_Body_Rest(int32_t start, Node overriding, Node spec, Node aspects);
 
     // ---- Chapter 7: packages (parser_ch07_packages.cpp) ---------------------
     Node Parse_Package_Decl();
     Node Parse_Package_Body();
+    // Helpers of chapter 7.
+    // package name [aspects] is ... [private ...] end [name]; as a node of
+    // Kind (Package_Decl or Generic_Package_Internal); Start is the "package" token.
+    Node Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start);
 
     // ---- Chapter 8: visibility rules (parser_ch08_visibility.cpp) -----------
     Node Parse_Use_Clause();
@@ -159,11 +264,27 @@ public:
     Node Parse_Entry_Decl();
     Node Parse_Entry_Body();
     Node Parse_Tasking_Stmt();              // accept, select, delay, abort, requeue
+    // Helpers of chapter 9.
+    Node Parse_Task_Def();                  // Task_Def, from "is"
+    Node Parse_Protected_Def();             // Protected_Def, after "is [new ... with]"
+    Node Parse_Sync_Parent_List();          // Parent_List: name {and name}
+    Node Parse_Sync_Interfaces();           // [new Parent_List with], an empty list when absent
+    // The items of a task or protected definition part, as a Decl_List.
+    Node Parse_Sync_Items(bool is_protected, bool is_private);
+    Node Parse_Protected_Component_Decl();  // Component_Decl in a protected private part
+    Node Parse_Entry_Family();              // the family in "entry E (Family)", or nullptr
+    Node Parse_Discrete_Subtype_Definition();
+    Node Parse_Accept_Stmt();
+    Node Parse_Select_Stmt();
 
     // ---- Chapter 10: program structure (parser_ch10_units.cpp) --------------
     Node Parse_Compilation_Unit();
     Node Parse_Context_Clause();            // Ada_Node_List of with/use/pragma
     Node Parse_Subunit();
+    // Helpers of chapter 10.
+    Node Parse_With_Clause();               // [limited] [private] with names;, or nullptr
+    Node Parse_Library_Item();              // Library_Item, or nullptr
+    Node Parse_Unit_Pragmas();              // Pragma_Node_List (possibly empty)
 
     // ---- Chapter 11: exceptions (parser_ch11_exceptions.cpp) ----------------
     Node Parse_Exception_Decl();
@@ -171,15 +292,32 @@ public:
     Node Parse_Raise_Stmt();
     Node Parse_Raise_Expr();
 
+    // Chapter 11 helpers.
+    Node Parse_Exception_Handler_List();    // {handler | pragma}+ after "exception"
+
     // ---- Chapter 12: generic units (parser_ch12_generics.cpp) ---------------
     Node Parse_Generic_Decl();
     Node Parse_Generic_Instantiation();     // package/procedure/function X is new ...
     Node Parse_Generic_Formal_Part();
+    // Helpers of chapter 12.
+    bool At_Generic_Instantiation() const;  // package/procedure/function Name is new
+    Node Parse_Generic_Formal_Decl();       // one formal, pragma or use clause, or nullptr
+    Node Parse_Formal_Subp_Decl();          // with procedure/function ...;
+    Node Parse_Formal_Type_Decl();          // type T ... is ...;
+    Node Parse_Formal_Box_Type_Def();       // (<>), range <>, mod <>, digits <>, delta <> [digits <>]
+    Node Parse_Generic_Actual_Part();       // ( Param_Assoc {, Param_Assoc} ) as Assoc_List
+    Node Parse_Generic_Renaming();          // generic package/procedure/function X renames Y;
 
     // ---- Chapter 13: representation, aspects, pragmas (parser_ch13_representation.cpp)
     Node Parse_Aspect_Spec();               // "with" aspects, or nullptr
     Node Parse_Pragma();                    // Pragma_Node, or nullptr
     Node Parse_Rep_Clause();                // for ... use ...;, or nullptr
+    // Helpers of chapter 13.
+    Node Parse_Aspect_Assoc();
+    Node Parse_Contract_Cases();            // ( guard => consequence {, ...} )
+    Node Parse_Contract_Case_Assoc();
+    Node Parse_Pragma_Argument();
+    Node Parse_Component_Clause();          // Name at Position range First .. Last;
 
 private:
     Unit_Impl& unit_;

@@ -1,14 +1,101 @@
-// Stub: every function here is still to be written.
+// Chapter 7: package declarations, bodies, body stubs and package renamings.
 #include "parser/parser.hpp"
 
 namespace Libadalang::Implementation {
 
-Node Parser::Parse_Package_Decl() {
-    return nullptr;
+using namespace Common;
+
+namespace {
+constexpr Token_Kind Tk_Identifier = Token_Kind::Ada_Identifier;
 }
 
+// package_declaration ::= package defining_name [aspects] is
+//     {basic_declarative_item} [private {basic_declarative_item}] end [name] ;
+// package_renaming_declaration ::= package defining_name renames name [aspects] ;
+// "package P is new G ..." goes to chapter 12.
+// nullptr (nothing consumed) unless "package" (not "package body") starts
+// here; committed after it.
+Node Parser::Parse_Package_Decl() {
+    if (!At(Token_Kind::Ada_Package) || At(Token_Kind::Ada_Body, 1)) return nullptr;
+    if (At_Generic_Instantiation()) return Parse_Generic_Instantiation();
+    int32_t start = Pos;
+    Mark mark = Save();
+    ++Pos;
+    Node name = Parse_Defining_Name();
+    if (name && At(Token_Kind::Ada_Renames)) {
+        Node renames = Parse_Renaming_Clause();
+        Node aspects = Parse_Aspect_Spec();
+        Expect_Semicolon();
+        Node decl = Make(Ada_Package_Renaming_Decl, start, {name, renames, aspects});
+        if (renames->Incomplete) Set_Incomplete(decl);
+        return decl;
+    }
+    Restore(mark);
+    return Parse_Package_Spec(Ada_Package_Decl, start);
+}
+
+Node Parser::Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start) {
+    Pos = start + 1;  // package
+    bool incomplete = false;
+    Node name = Parse_Defining_Name();
+    if (!name) incomplete = !Expect(Tk_Identifier);
+    Node aspects = Parse_Aspect_Spec();
+    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    int32_t public_start = Pos;
+    Node public_decls = Parse_Decl_List(Ada_Ada_Node_List, true);
+    Node public_part = Make(Ada_Public_Part, public_start, {public_decls});
+    Node private_part = nullptr;
+    if (Accept(Token_Kind::Ada_Private)) {
+        int32_t private_start = Pos;
+        Node private_decls = Parse_Decl_List(Ada_Ada_Node_List, true);
+        private_part = Make(Ada_Private_Part, private_start, {private_decls});
+    }
+    Node end_name = nullptr;
+    if (Expect(Token_Kind::Ada_End)) {
+        end_name = Parse_End_Name();
+        Expect_Semicolon();
+    } else {
+        incomplete = true;
+    }
+    Node decl = Make(kind, start, {name, aspects, public_part, private_part, end_name});
+    if (incomplete) Set_Incomplete(decl);
+    return decl;
+}
+
+// package_body ::= package body defining_name [aspects] is declarative_part
+//     [begin handled_sequence_of_statements] end [name] ;
+// package_body_stub ::= package body defining_name is separate [aspects] ;
+// nullptr (nothing consumed) unless "package body" starts here; committed after it.
 Node Parser::Parse_Package_Body() {
-    return nullptr;
+    if (!At(Token_Kind::Ada_Package) || !At(Token_Kind::Ada_Body, 1)) return nullptr;
+    int32_t start = Pos;
+    Pos += 2;
+    bool incomplete = false;
+    Node name = Parse_Defining_Name();
+    if (!name) incomplete = !Expect(Tk_Identifier);
+    if (At(Token_Kind::Ada_Is) && At(Token_Kind::Ada_Separate, 1)) {
+        Pos += 2;
+        Node aspects = Parse_Aspect_Spec();
+        Expect_Semicolon();
+        Node stub = Make(Ada_Package_Body_Stub, start, {name, aspects});
+        if (incomplete) Set_Incomplete(stub);
+        return stub;
+    }
+    Node aspects = Parse_Aspect_Spec();
+    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    Node decls = Parse_Declarative_Part();
+    Node stmts = nullptr;
+    if (Accept(Token_Kind::Ada_Begin)) stmts = Parse_Handled_Stmts();
+    Node end_name = nullptr;
+    if (Expect(Token_Kind::Ada_End)) {
+        end_name = Parse_End_Name();
+        Expect_Semicolon();
+    } else {
+        incomplete = true;
+    }
+    Node body = Make(Ada_Package_Body, start, {name, aspects, decls, stmts, end_name});
+    if (incomplete) Set_Incomplete(body);
+    return body;
 }
 
 }  // namespace Libadalang::Implementation

@@ -1,18 +1,273 @@
-// Stub: every function here is still to be written.
+// Chapter 13: aspect specifications, pragmas and representation clauses.
 #include "parser/parser.hpp"
 
 namespace Libadalang::Implementation {
 
+using namespace Common;
+
+namespace {
+// A token kind as "Expected ..., got X" names it.
+std::string Got(Token_Kind kind) {
+    std::string_view literal = Token_Kind_Literal(kind);
+    std::string result;
+    if (literal.empty()) return result.append(Token_Kind_Name(kind));
+    return result.append(1, '\'').append(literal).append(1, '\'');
+}
+}  // namespace
+
+// aspect_spec ::= with aspect_assoc {, aspect_assoc}
+// Recovery: when no aspect follows "with", nothing is consumed (the "with"
+// then belongs to the enclosing rule, as in "with private").
 Node Parser::Parse_Aspect_Spec() {
-    return nullptr;
+    if (!At(Token_Kind::Ada_With)) return nullptr;
+    Mark mark = Save();
+    int32_t start = Pos;
+    ++Pos;
+    int32_t list_start = Pos;
+    Node first = Parse_Aspect_Assoc();
+    if (!first) {
+        Restore(mark);
+        return nullptr;
+    }
+    Node_Vector assocs{first};
+    while (At(Token_Kind::Ada_Comma)) {
+        int32_t comma = Pos;
+        ++Pos;
+        Node assoc = Parse_Aspect_Assoc();
+        if (!assoc) {
+            Error("Expected Identifier, got " + Got(Tok()));
+            Pos = comma + 1;
+            break;
+        }
+        assocs.push_back(assoc);
+    }
+    Node list = Make_List(Ada_Aspect_Assoc_List, list_start, assocs);
+    return Make(Ada_Aspect_Spec, start, {list});
 }
 
+// aspect_assoc ::= name [=> (expression | contract_cases)]
+Node Parser::Parse_Aspect_Assoc() {
+    if (!At(Token_Kind::Ada_Identifier)) return nullptr;
+    int32_t start = Pos;
+    Node name = Parse_Name();
+    if (!name) return nullptr;
+    Node value = nullptr;
+    if (Accept(Token_Kind::Ada_Arrow)) {
+        value = Parse_Expr();
+        if (!value) value = Parse_Contract_Cases();
+        if (!value) {
+            Error("Expected expression, got " + Got(Tok()));
+            Node assoc = Make(Ada_Aspect_Assoc, start, {name, nullptr});
+            Set_Incomplete(assoc);
+            return assoc;
+        }
+    }
+    return Make(Ada_Aspect_Assoc, start, {name, value});
+}
+
+// contract_cases ::= ( contract_case_assoc {, contract_case_assoc} )
+Node Parser::Parse_Contract_Cases() {
+    if (!At(Token_Kind::Ada_Par_Open)) return nullptr;
+    Mark mark = Save();
+    int32_t start = Pos;
+    ++Pos;
+    int32_t list_start = Pos;
+    Node_Vector assocs;
+    do {
+        Node assoc = Parse_Contract_Case_Assoc();
+        if (!assoc) {
+            Restore(mark);
+            return nullptr;
+        }
+        assocs.push_back(assoc);
+    } while (Accept(Token_Kind::Ada_Comma));
+    if (!At(Token_Kind::Ada_Par_Close)) {
+        Restore(mark);
+        return nullptr;
+    }
+    Node list = Make_List(Ada_Contract_Case_Assoc_List, list_start, assocs);
+    ++Pos;
+    return Make(Ada_Contract_Cases, start, {list});
+}
+
+// contract_case_assoc ::= (expression | others) => expression
+Node Parser::Parse_Contract_Case_Assoc() {
+    Mark mark = Save();
+    int32_t start = Pos;
+    Node guard = At(Token_Kind::Ada_Others) ? Make_Token_Node(Ada_Others_Designator) : Parse_Expr();
+    if (!guard || !Accept(Token_Kind::Ada_Arrow)) {
+        Restore(mark);
+        return nullptr;
+    }
+    Node consequence = Parse_Expr();
+    if (!consequence) {
+        Restore(mark);
+        return nullptr;
+    }
+    return Make(Ada_Contract_Case_Assoc, start, {guard, consequence});
+}
+
+// pragma ::= pragma identifier [( argument {, argument} )] ;
+// Recovery: a missing ";" is reported and the pragma kept.
 Node Parser::Parse_Pragma() {
-    return nullptr;
+    if (!At(Token_Kind::Ada_Pragma)) return nullptr;
+    int32_t start = Pos;
+    ++Pos;
+    Node id = Parse_Identifier();
+    if (!id) {
+        Expect(Token_Kind::Ada_Identifier);
+        Node args = Make_Absent_List(Ada_Base_Assoc_List);
+        Node pragma = Make(Ada_Pragma_Node, start, {nullptr, args});
+        Set_Incomplete(pragma);
+        return pragma;
+    }
+    Node args = nullptr;
+    bool incomplete = false;
+    if (Accept(Token_Kind::Ada_Par_Open)) {
+        int32_t list_start = Pos;
+        Node_Vector items;
+        do {
+            Node argument = Parse_Pragma_Argument();
+            if (!argument) {
+                Error("Expected expression, got " + Got(Tok()));
+                incomplete = true;
+                break;
+            }
+            items.push_back(argument);
+        } while (Accept(Token_Kind::Ada_Comma));
+        args = Make_List(Ada_Base_Assoc_List, list_start, items);
+        if (!Expect(Token_Kind::Ada_Par_Close)) incomplete = true;
+    } else {
+        args = Make_Absent_List(Ada_Base_Assoc_List);
+    }
+    if (incomplete) {
+        // Resynchronise on the ";" that ends the pragma, when it is on the way.
+        while (!At(Token_Kind::Ada_Semicolon) && !At(Token_Kind::Ada_Termination) &&
+               !At(Token_Kind::Ada_Pragma) && !At(Token_Kind::Ada_End))
+            ++Pos;
+    }
+    Expect_Semicolon();
+    Node pragma = Make(Ada_Pragma_Node, start, {id, args});
+    if (incomplete) Set_Incomplete(pragma);
+    return pragma;
 }
 
+// pragma_argument ::= [identifier =>] expression | contract_case_assoc
+Node Parser::Parse_Pragma_Argument() {
+    int32_t start = Pos;
+    if (At(Token_Kind::Ada_Others)) return Parse_Contract_Case_Assoc();
+    Node id = nullptr;
+    if (At(Token_Kind::Ada_Identifier) && At(Token_Kind::Ada_Arrow, 1)) {
+        id = Parse_Identifier();
+        ++Pos;
+    }
+    Node expr = Parse_Expr();
+    if (!expr) {
+        Pos = start;
+        return nullptr;
+    }
+    if (!id && At(Token_Kind::Ada_Arrow)) {
+        // A contract case written directly as a pragma argument.
+        ++Pos;
+        Node consequence = Parse_Expr();
+        if (consequence) return Make(Ada_Contract_Case_Assoc, start, {expr, consequence});
+        --Pos;
+    }
+    return Make(Ada_Pragma_Argument_Assoc, start, {id, expr});
+}
+
+// Representation clauses:
+//   for local_name'attribute use expression;        Attribute_Def_Clause
+//   for type_name use (enum => code, ...);           Enum_Rep_Clause
+//   for type_name use record [at mod N;] ... end record;   Record_Rep_Clause
+//   for direct_name use at expression;               At_Clause
+// Recovery: committed after "for name use"; missing parts are reported and
+// the clause is kept incomplete.
 Node Parser::Parse_Rep_Clause() {
-    return nullptr;
+    if (!At(Token_Kind::Ada_For)) return nullptr;
+    Mark mark = Save();
+    int32_t start = Pos;
+    ++Pos;
+    Node name = Parse_Name();
+    if (!name || !At(Token_Kind::Ada_Use)) {
+        Restore(mark);
+        return nullptr;
+    }
+    ++Pos;
+
+    if (Accept(Token_Kind::Ada_At)) {
+        Node expr = Parse_Expr();
+        if (!expr) Expect(Token_Kind::Ada_Identifier);
+        Expect_Semicolon();
+        Node clause = Make(Ada_At_Clause, start, {name, expr});
+        if (!expr) Set_Incomplete(clause);
+        return clause;
+    }
+
+    if (Accept(Token_Kind::Ada_Record)) {
+        bool incomplete = false;
+        Node at_expr = nullptr;
+        if (At(Token_Kind::Ada_At) && At(Token_Kind::Ada_Mod, 1)) {
+            Pos += 2;
+            at_expr = Parse_Simple_Expr();
+            if (!at_expr) incomplete = !Expect(Token_Kind::Ada_Integer);
+            Expect_Semicolon();
+        }
+        int32_t list_start = Pos;
+        Node_Vector items;
+        for (;;) {
+            Node item = At(Token_Kind::Ada_Pragma) ? Parse_Pragma() : Parse_Component_Clause();
+            if (!item) break;
+            items.push_back(item);
+        }
+        Node components = Make_List(Ada_Ada_Node_List, list_start, items);
+        if (!Expect(Token_Kind::Ada_End) || !Expect(Token_Kind::Ada_Record)) incomplete = true;
+        Expect_Semicolon();
+        Node clause = Make(Ada_Record_Rep_Clause, start, {name, at_expr, components});
+        if (incomplete) Set_Incomplete(clause);
+        return clause;
+    }
+
+    bool is_attribute = name->Kind == Ada_Attribute_Ref;
+    if (!is_attribute && At(Token_Kind::Ada_Par_Open)) {
+        Mark before_aggregate = Save();
+        Node aggregate = Parse_Aggregate();
+        if (aggregate && At(Token_Kind::Ada_Semicolon)) {
+            ++Pos;
+            return Make(Ada_Enum_Rep_Clause, start, {name, aggregate});
+        }
+        Restore(before_aggregate);
+    }
+
+    Node expr = Parse_Expr();
+    if (!expr) Error("Expected expression, got " + Got(Tok()));
+    Expect_Semicolon();
+    Node clause = Make(Ada_Attribute_Def_Clause, start, {name, expr});
+    if (!expr) Set_Incomplete(clause);
+    return clause;
+}
+
+// component_clause ::= identifier at position range first_bit .. last_bit ;
+Node Parser::Parse_Component_Clause() {
+    if (!At(Token_Kind::Ada_Identifier) || !At(Token_Kind::Ada_At, 1)) return nullptr;
+    int32_t start = Pos;
+    Node id = Parse_Identifier();
+    ++Pos;
+    bool incomplete = false;
+    Node position = Parse_Simple_Expr();
+    if (!position) {
+        Error("Expected expression, got " + Got(Tok()));
+        incomplete = true;
+    }
+    Node range = Parse_Range_Spec();
+    if (!range) {
+        Expect(Token_Kind::Ada_Range);
+        incomplete = true;
+    }
+    Expect_Semicolon();
+    Node clause = Make(Ada_Component_Clause, start, {id, position, range});
+    if (incomplete) Set_Incomplete(clause);
+    return clause;
 }
 
 }  // namespace Libadalang::Implementation

@@ -1,0 +1,303 @@
+with Ada.Exceptions;
+with Ada.Strings.Unbounded;
+with Ada.Unchecked_Deallocation;
+with System.Address_To_Access_Conversions;
+
+with GNATCOLL.Projects;
+with GNATCOLL.VFS;
+
+package body Pravik_GNATCOLL is
+
+   use Ada.Strings.Unbounded;
+   use type System.Address;
+   use GNATCOLL.Projects;
+   use GNATCOLL.VFS;
+
+   package Env_Handles is new System.Address_To_Access_Conversions
+     (Project_Environment'Class);
+   package Tree_Handles is new System.Address_To_Access_Conversions
+     (Project_Tree'Class);
+   package Project_Handles is new System.Address_To_Access_Conversions
+     (Project_Type);
+
+   procedure Free_Project is new Ada.Unchecked_Deallocation
+     (Project_Type, Project_Handles.Object_Pointer);
+
+   Error_Name    : Unbounded_String;
+   Error_Message : Unbounded_String;
+
+   procedure Keep (E : Ada.Exceptions.Exception_Occurrence) is
+   begin
+      Error_Name := To_Unbounded_String (Ada.Exceptions.Exception_Name (E));
+      Error_Message :=
+        To_Unbounded_String (Ada.Exceptions.Exception_Message (E));
+   end Keep;
+
+   procedure Send (Sink : Text_Sink; Context : System.Address; Text : String)
+   is
+   begin
+      if Text'Length = 0 then
+         Sink (Context, System.Null_Address, 0);
+      else
+         Sink (Context, Text (Text'First)'Address, size_t (Text'Length));
+      end if;
+   end Send;
+
+   function Tree_Of (Tree : System.Address) return Project_Tree_Access is
+     (Project_Tree_Access (Tree_Handles.To_Pointer (Tree)));
+
+   function Project_Of (Project : System.Address) return Project_Type is
+     (if Project = System.Null_Address then No_Project
+      else Project_Handles.To_Pointer (Project).all);
+
+   ----------------
+   -- Last_Error --
+   ----------------
+
+   procedure Last_Error (Sink : Text_Sink; Context : System.Address) is
+   begin
+      Send (Sink, Context, To_String (Error_Name));
+      Send (Sink, Context, To_String (Error_Message));
+      Error_Name := Null_Unbounded_String;
+      Error_Message := Null_Unbounded_String;
+   end Last_Error;
+
+   ----------------------------
+   -- Environment_Initialize --
+   ----------------------------
+
+   function Environment_Initialize (Env : out System.Address) return int is
+      Result : Project_Environment_Access;
+   begin
+      Env := System.Null_Address;
+      Initialize (Result, IDE_Mode => False);
+      Env := Env_Handles.To_Address (Env_Handles.Object_Pointer (Result));
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Environment_Initialize;
+
+   ----------------------
+   -- Environment_Free --
+   ----------------------
+
+   procedure Environment_Free (Env : System.Address) is
+      Self : Project_Environment_Access :=
+        Project_Environment_Access (Env_Handles.To_Pointer (Env));
+   begin
+      Free (Self);
+   exception
+      when E : others =>
+         Keep (E);
+   end Environment_Free;
+
+   --------------
+   -- Tree_New --
+   --------------
+
+   function Tree_New (Tree : out System.Address) return int is
+      Result : Project_Tree_Access;
+   begin
+      Tree := System.Null_Address;
+      Result := new Project_Tree;
+      Tree := Tree_Handles.To_Address (Tree_Handles.Object_Pointer (Result));
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Tree_New;
+
+   ---------------
+   -- Tree_Free --
+   ---------------
+
+   procedure Tree_Free (Tree : System.Address) is
+      Self : Project_Tree_Access := Tree_Of (Tree);
+   begin
+      if Self /= null then
+         Self.Unload;
+         Free (Self);
+      end if;
+   exception
+      when E : others =>
+         Keep (E);
+   end Tree_Free;
+
+   ---------------
+   -- Tree_Load --
+   ---------------
+
+   function Tree_Load
+     (Tree : System.Address;
+      Path : Interfaces.C.Strings.chars_ptr;
+      Env  : System.Address) return int
+   is
+   begin
+      declare
+         Root : constant Virtual_File :=
+           Create (+Interfaces.C.Strings.Value (Path), Normalize => False);
+      begin
+         Tree_Of (Tree).Load
+           (Root_Project_Path => Root,
+            Env => Project_Environment_Access (Env_Handles.To_Pointer (Env)));
+      end;
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Tree_Load;
+
+   -----------------------
+   -- Tree_Root_Project --
+   -----------------------
+
+   function Tree_Root_Project
+     (Tree : System.Address; Project : out System.Address) return int
+   is
+      Result : Project_Handles.Object_Pointer;
+   begin
+      Project := System.Null_Address;
+      Result := new Project_Type'(Tree_Of (Tree).Root_Project);
+      Project := Project_Handles.To_Address (Result);
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Tree_Root_Project;
+
+   -----------------
+   -- Tree_Create --
+   -----------------
+
+   function Tree_Create
+     (Tree            : System.Address;
+      Name            : Interfaces.C.Strings.chars_ptr;
+      Project         : System.Address;
+      Use_Source_Path : int;
+      Use_Object_Path : int;
+      Sink            : Text_Sink;
+      Context         : System.Address) return int
+   is
+   begin
+      declare
+         File : constant Virtual_File :=
+           Tree_Of (Tree).Create
+             (Name            => +Interfaces.C.Strings.Value (Name),
+              Project         => Project_Of (Project),
+              Use_Source_Path => Use_Source_Path /= 0,
+              Use_Object_Path => Use_Object_Path /= 0);
+      begin
+         if File = No_File then
+            Send (Sink, Context, "");
+         else
+            Send (Sink, Context, +File.Full_Name.all);
+         end if;
+      end;
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Tree_Create;
+
+   ------------------
+   -- Project_Free --
+   ------------------
+
+   procedure Project_Free (Project : System.Address) is
+      Self : Project_Handles.Object_Pointer :=
+        Project_Handles.To_Pointer (Project);
+   begin
+      Free_Project (Self);
+   exception
+      when E : others =>
+         Keep (E);
+   end Project_Free;
+
+   --------------------------
+   -- Project_Source_Files --
+   --------------------------
+
+   function Project_Source_Files
+     (Project   : System.Address;
+      Recursive : int;
+      Sink      : Text_Sink;
+      Context   : System.Address) return int
+   is
+      Files : File_Array_Access;
+   begin
+      Files := Project_Of (Project).Source_Files (Recursive => Recursive /= 0);
+      if Files /= null then
+         for F of Files.all loop
+            Send (Sink, Context, +F.Full_Name.all);
+         end loop;
+         Unchecked_Free (Files);
+      end if;
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         Unchecked_Free (Files);
+         return 1;
+   end Project_Source_Files;
+
+   --------------------------
+   -- Project_Is_Main_File --
+   --------------------------
+
+   function Project_Is_Main_File
+     (Project        : System.Address;
+      File           : Interfaces.C.Strings.chars_ptr;
+      Case_Sensitive : int;
+      Result         : out int) return int
+   is
+   begin
+      Result := 0;
+      if Project_Of (Project).Is_Main_File
+        (File           => +Interfaces.C.Strings.Value (File),
+         Case_Sensitive => Case_Sensitive /= 0)
+      then
+         Result := 1;
+      end if;
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Project_Is_Main_File;
+
+   ----------------------------
+   -- Project_File_From_Unit --
+   ----------------------------
+
+   function Project_File_From_Unit
+     (Project   : System.Address;
+      Unit_Name : Interfaces.C.Strings.chars_ptr;
+      Part      : int;
+      Language  : Interfaces.C.Strings.chars_ptr;
+      Sink      : Text_Sink;
+      Context   : System.Address) return int
+   is
+      Parts : constant array (int range 0 .. 2) of Unit_Parts :=
+        (Unit_Body, Unit_Spec, Unit_Separate);
+   begin
+      Send
+        (Sink, Context,
+         +File_From_Unit
+            (Project   => Project_Of (Project),
+             Unit_Name => Interfaces.C.Strings.Value (Unit_Name),
+             Part      => Parts (Part),
+             Language  => Interfaces.C.Strings.Value (Language)));
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Project_File_From_Unit;
+
+end Pravik_GNATCOLL;

@@ -1,0 +1,48 @@
+#include "binding.hpp"
+
+#include <new>
+
+#include "ada_exception.hpp"
+
+namespace GNATCOLL::Binding {
+
+namespace {
+
+// Lives from the first call into the library until exit.
+struct Elaboration {
+    Elaboration() { pravikgnatcollinit(); }
+    ~Elaboration() { pravikgnatcollfinal(); }
+    Elaboration(const Elaboration&) = delete;
+    Elaboration& operator=(const Elaboration&) = delete;
+};
+
+}  // namespace
+
+void Elaborate() {
+    static Elaboration elaboration;
+}
+
+void Raise_Last_Error() {
+    Texts error;
+    pravik_gnatcoll_last_error(error.Callback(), error.Context());
+    auto& texts = error.Get();
+    if (texts.size() != 2 || texts[0].empty())
+        Ada::Raise(Ada::Program_Error, "GNATCOLL binding failed without an error");
+    throw Ada::Exception(std::move(texts[0]), std::move(texts[1]));
+}
+
+void Texts::Sink(void* context, const char* data, std::size_t length) noexcept {
+    auto* self = static_cast<Texts*>(context);
+    try {
+        self->texts_.emplace_back(data == nullptr ? std::string() : std::string(data, length));
+    } catch (...) {
+        self->out_of_memory_ = true;
+    }
+}
+
+std::vector<std::string>& Texts::Get() {
+    if (out_of_memory_) throw std::bad_alloc();
+    return texts_;
+}
+
+}  // namespace GNATCOLL::Binding

@@ -1,0 +1,93 @@
+#include "gnatcoll/projects.hpp"
+
+#include "binding.hpp"
+
+namespace GNATCOLL::Projects {
+
+using Binding::Check;
+
+Project_Environment::~Project_Environment() {
+    if (handle_ != nullptr) pravik_gnatcoll_environment_free(handle_);
+}
+
+void Initialize(Project_Environment_Access& self, bool ide_mode) {
+    // The binding always starts without IDE mode: nothing here needs it.
+    (void)ide_mode;
+    Binding::Elaborate();
+    void* handle = nullptr;
+    Check(pravik_gnatcoll_environment_initialize(&handle));
+    try {
+        self.reset(new Project_Environment(handle));
+    } catch (...) {
+        pravik_gnatcoll_environment_free(handle);
+        throw;
+    }
+}
+
+Project_Tree::Project_Tree() {
+    Binding::Elaborate();
+    Check(pravik_gnatcoll_tree_new(&handle_));
+}
+
+Project_Tree::~Project_Tree() {
+    if (handle_ != nullptr) pravik_gnatcoll_tree_free(handle_);
+}
+
+void Project_Tree::Load(const VFS::Virtual_File& root_project_path, Project_Environment* env) {
+    Check(pravik_gnatcoll_tree_load(handle_, root_project_path.Full_Name().c_str(),
+                                    env == nullptr ? nullptr : env->Handle()));
+}
+
+Project_Type Project_Tree::Root_Project() const {
+    void* handle = nullptr;
+    Check(pravik_gnatcoll_tree_root_project(handle_, &handle));
+    Project_Type project;
+    try {
+        project.handle_.reset(handle, &pravik_gnatcoll_project_free);
+    } catch (...) {
+        pravik_gnatcoll_project_free(handle);
+        throw;
+    }
+    return project;
+}
+
+VFS::Virtual_File Project_Tree::Create(const std::string& name, const Project_Type& project,
+                                       bool use_source_path, bool use_object_path) const {
+    Binding::Texts result;
+    Check(pravik_gnatcoll_tree_create(handle_, name.c_str(), project.Handle(), use_source_path,
+                                      use_object_path, result.Callback(), result.Context()));
+    const auto& texts = result.Get();
+    if (texts.empty() || texts.front().empty()) return VFS::No_File;
+    return VFS::Create(texts.front());
+}
+
+VFS::File_Array_Access Source_Files(const Project_Type& project, bool recursive) {
+    auto files = std::make_unique<VFS::File_Array>();
+    if (project.Is_No_Project()) return files;
+    Binding::Texts names;
+    Check(pravik_gnatcoll_project_source_files(project.Handle(), recursive, names.Callback(),
+                                               names.Context()));
+    files->reserve(names.Get().size());
+    for (const auto& name : names.Get()) files->push_back(VFS::Create(name));
+    return files;
+}
+
+bool Is_Main_File(const Project_Type& project, const std::string& file, bool case_sensitive) {
+    if (project.Is_No_Project()) return false;
+    int result = 0;
+    Check(pravik_gnatcoll_project_is_main_file(project.Handle(), file.c_str(), case_sensitive,
+                                               &result));
+    return result != 0;
+}
+
+std::string File_From_Unit(const Project_Type& project, const std::string& unit_name,
+                           Unit_Parts part, const std::string& language) {
+    Binding::Texts result;
+    Check(pravik_gnatcoll_project_file_from_unit(project.Handle(), unit_name.c_str(),
+                                                 static_cast<int>(part), language.c_str(),
+                                                 result.Callback(), result.Context()));
+    const auto& texts = result.Get();
+    return texts.empty() ? std::string() : texts.front();
+}
+
+}  // namespace GNATCOLL::Projects

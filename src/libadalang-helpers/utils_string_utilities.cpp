@@ -1,0 +1,476 @@
+#include "utils_string_utilities.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+#include "utils_wide_characters.hpp"
+
+namespace Utils::String_Utilities {
+
+namespace fs = std::filesystem;
+namespace WC = Utils::Wide_Characters;
+
+namespace {
+
+// ISO 8859-1 letters: A-Z, a-z and 192 .. 255 but for 215 and 247.
+bool Is_Letter(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 192 && c != 215 && c != 247);
+}
+bool Is_Letter_Or_Digit(char ch) { return Is_Letter(ch) || (ch >= '0' && ch <= '9'); }
+bool Is_Letter_Or_Digit(W_Char c) { return WC::Is_Letter(c) || WC::Is_Decimal_Digit(c); }
+
+char Lower(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 192 && c <= 222 && c != 215)) {
+        return static_cast<char>(c + 32);
+    }
+    return ch;
+}
+char Upper(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 224 && c <= 254 && c != 247)) {
+        return static_cast<char>(c - 32);
+    }
+    return ch;
+}
+W_Char Lower(W_Char c) { return WC::To_Lower(c); }
+W_Char Upper(W_Char c) { return WC::To_Upper(c); }
+
+template <typename Char>
+bool Equal_Ignoring_Case(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Char>
+bool Has_Prefix_Of(std::basic_string_view<Char> x, std::basic_string_view<Char> prefix) {
+    return x.size() >= prefix.size() && Equal_Ignoring_Case(x.substr(0, prefix.size()), prefix);
+}
+
+template <typename Char>
+bool Has_Suffix_Of(std::basic_string_view<Char> x, std::basic_string_view<Char> suffix) {
+    return x.size() >= suffix.size() && Equal_Ignoring_Case(x.substr(x.size() - suffix.size()), suffix);
+}
+
+template <typename Chars>
+Indexed<Chars> Strip_Prefix_Of(const Indexed<Chars>& x, std::basic_string_view<typename Chars::value_type> prefix) {
+    if (!Has_Prefix_Of<typename Chars::value_type>(x.Text, prefix)) {
+        return x;
+    }
+    return Indexed<Chars>(x.First + static_cast<int32_t>(prefix.size()), x.Text.substr(prefix.size()));
+}
+
+template <typename Chars>
+Indexed<Chars> Strip_Suffix_Of(const Indexed<Chars>& x, std::basic_string_view<typename Chars::value_type> suffix) {
+    if (!Has_Suffix_Of<typename Chars::value_type>(x.Text, suffix)) {
+        return x;
+    }
+    return Indexed<Chars>(x.First, x.Text.substr(0, x.Text.size() - suffix.size()));
+}
+
+// Reading the neighbour already converted gives the same characters as
+// reading it in the argument: case changes keep letters letters.
+template <typename Chars>
+void Capitalize_In_Place(Chars& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        s[i] = (i > 0 && Is_Letter_Or_Digit(s[i - 1])) ? Lower(s[i]) : Upper(s[i]);
+    }
+}
+
+template <typename Chars>
+std::pair<Chars, bool> Replace_Worker(std::basic_string_view<typename Chars::value_type> s,
+                                      std::basic_string_view<typename Chars::value_type> from,
+                                      std::basic_string_view<typename Chars::value_type> to) {
+    if (from.empty()) {
+        return {Chars(s), false};
+    }
+    Chars result;
+    result.reserve(s.size());
+    bool replaced = false;
+    size_t j = 0;
+    while (j < s.size()) {
+        if (s.size() - j >= from.size() && s.compare(j, from.size(), from) == 0) {
+            result.append(to);
+            j += from.size();
+            replaced = true;
+        } else {
+            result.push_back(s[j]);
+            ++j;
+        }
+    }
+    return {std::move(result), replaced};
+}
+
+const std::string& Designated(const String_Access& s) {
+    if (s == nullptr) {
+        Ada::Raise(Ada::Constraint_Error, "access check failed");
+    }
+    return *s;
+}
+
+// A line feed is the output's new-line operation, which on this platform
+// writes the same byte.
+void Put_Char(std::FILE* out, char c) { std::fputc(c, out); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// UTF-8
+
+std::string To_UTF8(std::u16string_view s, bool output_bom) {
+    std::string out;
+    if (output_bom) {
+        out.append(BOM_8);
+    }
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) {
+                Ada::Raise(Encoding_Error, "invalid surrogate pair");
+            }
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            Ada::Raise(Encoding_Error, "invalid surrogate pair");
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+Wide_String From_UTF8(std::string_view s) {
+    if (s.substr(0, BOM_8.size()) == BOM_8) {
+        s.remove_prefix(BOM_8.size());
+    }
+    Wide_String out;
+    size_t i = 0;
+    auto bad = [] { Ada::Raise(Encoding_Error, "invalid UTF-8 sequence"); };
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        int extra;
+        uint32_t c;
+        if (b0 < 0x80) {
+            extra = 0, c = b0;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            extra = 1, c = b0 & 0x1F;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            extra = 2, c = b0 & 0x0F;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            extra = 3, c = b0 & 0x07;
+        } else {
+            bad();
+        }
+        if (i + static_cast<size_t>(extra) >= s.size()) {
+            bad();
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) {
+                bad();
+            }
+            c = (c << 6) | (b & 0x3F);
+        }
+        static constexpr uint32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < Smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            bad();
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Prefixes and suffixes
+
+bool Has_Prefix(std::string_view x, std::string_view prefix) { return Has_Prefix_Of(x, prefix); }
+bool Has_Prefix(std::u16string_view x, std::u16string_view prefix) { return Has_Prefix_Of(x, prefix); }
+bool Has_Suffix(std::string_view x, std::string_view suffix) { return Has_Suffix_Of(x, suffix); }
+bool Has_Suffix(std::u16string_view x, std::u16string_view suffix) { return Has_Suffix_Of(x, suffix); }
+
+Indexed_String Strip_Prefix(const Indexed_String& x, std::string_view prefix) { return Strip_Prefix_Of(x, prefix); }
+Indexed_W_Str Strip_Prefix(const Indexed_W_Str& x, std::u16string_view prefix) {
+    return Strip_Prefix_Of(x, prefix);
+}
+Indexed_String Strip_Suffix(const Indexed_String& x, std::string_view suffix) { return Strip_Suffix_Of(x, suffix); }
+Indexed_W_Str Strip_Suffix(const Indexed_W_Str& x, std::u16string_view suffix) {
+    return Strip_Suffix_Of(x, suffix);
+}
+
+Indexed_String Strip_Article(const Indexed_String& s) { return Strip_Prefix(Strip_Prefix(s, "A_"), "AN_"); }
+Indexed_W_Str Strip_Article(const Indexed_W_Str& s) { return Strip_Prefix(Strip_Prefix(s, u"A_"), u"AN_"); }
+
+// ---------------------------------------------------------------------------
+// Case
+
+Indexed_String Capitalize(const Indexed_String& s) {
+    Indexed_String result = s;
+    Capitalize_In_Place(result.Text);
+    return result;
+}
+Indexed_W_Str Capitalize(const Indexed_W_Str& s) {
+    Indexed_W_Str result = s;
+    Capitalize_In_Place(result.Text);
+    return result;
+}
+void Capitalize(std::string* s) { Capitalize_In_Place(*s); }
+void Capitalize(Wide_String* s) { Capitalize_In_Place(*s); }
+
+void To_Lower(std::string* s) {
+    for (char& c : *s) {
+        c = Lower(c);
+    }
+}
+void To_Lower(Wide_String* s) {
+    for (W_Char& c : *s) {
+        c = Lower(c);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Other transformations and queries
+
+std::string Escape_String_Literal(std::string_view s) {
+    std::string result;
+    result.reserve(s.size());
+    for (char c : s) {
+        result.push_back(c);
+        if (c == '"') {
+            result.push_back('"');
+        }
+    }
+    return result;
+}
+
+Indexed_String Slide(const Indexed_String& x) { return Indexed_String(x.Text); }
+Indexed_W_Str Slide(const Indexed_W_Str& x) { return Indexed_W_Str(x.Text); }
+
+std::string Image(int32_t x) { return std::to_string(x); }
+std::string Image(Modular x) { return std::to_string(x); }
+
+Digit Char_To_Digit(char c) {
+    if (c < '0' || c > '9') {
+        Ada::Raise(Ada::Constraint_Error, "not a decimal digit");
+    }
+    return c - '0';
+}
+Digit Char_To_Digit(W_Char c) { return Char_To_Digit(c > 255 ? ' ' : static_cast<char>(c)); }
+
+int32_t Count_Chars(std::string_view s, char c) {
+    int32_t count = 0;
+    for (char x : s) {
+        count += x == c ? 1 : 0;
+    }
+    return count;
+}
+
+int32_t Find(const Indexed_W_Str& source, std::u16string_view pattern) {
+    if (pattern.empty()) {
+        Ada::Raise(Pattern_Error, "empty pattern");
+    }
+    const size_t at = source.Text.find(pattern);
+    return at == Wide_String::npos ? 0 : source.First + static_cast<int32_t>(at);
+}
+
+// ---------------------------------------------------------------------------
+// Output of single characters
+
+void Text_IO_Put_Char(char c) { Put_Char(stdout, c); }
+void Wide_Text_IO_Put_Char(char c) { Wide_Text_IO_Put_Char(static_cast<W_Char>(static_cast<unsigned char>(c))); }
+void Wide_Text_IO_Put_Char(W_Char c) {
+    // A lone surrogate cannot be written as UTF-8: it goes out as U+FFFD.
+    const W_Char shown = c >= 0xD800 && c <= 0xDFFF ? u'\uFFFD' : c;
+    std::fputs(To_UTF8(std::u16string_view(&shown, 1)).c_str(), stdout);
+}
+void Std_Err_Put_Char(char c) { Put_Char(stderr, c); }
+
+// ---------------------------------------------------------------------------
+// Strings on the heap
+
+bool String_Less(const String_Access& s1, const String_Access& s2) {
+    // char_traits<char> compares as unsigned char, and a prefix sorts first.
+    return Designated(s1) < Designated(s2);
+}
+bool String_Equal(const String_Access& s1, const String_Access& s2) { return Designated(s1) == Designated(s2); }
+bool Equivalent_Strings(const String_Access& s1, const String_Access& s2) { return String_Equal(s1, s2); }
+
+uint32_t Hash(std::string_view key) {
+    uint32_t h = 0;
+    for (char c : key) {
+        h = h * 65599u + static_cast<unsigned char>(c);
+    }
+    return h;
+}
+uint32_t Hash(const String_Access& s) { return Hash(Designated(s)); }
+
+// ---------------------------------------------------------------------------
+// Replacement
+
+Wide_String Replace_All(std::u16string_view s, std::u16string_view from, std::u16string_view to) {
+    return Replace_Worker<Wide_String>(s, from, to).first;
+}
+Wide_String Must_Replace(std::u16string_view s, std::u16string_view from, std::u16string_view to) {
+    return Replace_All(s, from, to);
+}
+
+W_Str_Access Replace_All(W_Str_Access s, std::u16string_view from, std::u16string_view to) {
+    if (s == nullptr) {
+        Ada::Raise(Ada::Constraint_Error, "access check failed");
+    }
+    auto [replaced_text, replaced] = Replace_Worker<Wide_String>(s->Text, from, to);
+    (void)replaced;
+    if (replaced_text.size() == s->Text.size()) {
+        s->Text = std::move(replaced_text);
+        return s;
+    }
+    s.reset();
+    return std::make_unique<Indexed_W_Str>(std::move(replaced_text));
+}
+W_Str_Access Must_Replace(W_Str_Access s, std::u16string_view from, std::u16string_view to) {
+    return Replace_All(std::move(s), from, to);
+}
+
+std::string Replace_String(std::string_view s, std::string_view from, std::string_view to) {
+    return Replace_Worker<std::string>(s, from, to).first;
+}
+
+// ---------------------------------------------------------------------------
+// Files and directories
+
+String_Access Read_File(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Ada::Raise(Ada::Program_Error, "Read_File failed");
+    }
+    const int64_t length = info.st_size;
+    if (length >= std::numeric_limits<int32_t>::max()) {
+        Ada::Raise(Ada::Constraint_Error, "file too long to read");
+    }
+    auto result = std::make_shared<std::string>(static_cast<size_t>(length), '\0');
+    size_t p = 0;  // bytes read so far
+    while (true) {
+        const ssize_t n = ::read(fd, result->data() + p, result->size() - p);
+        if (n > 0) {
+            p += static_cast<size_t>(n);
+            if (p == result->size()) {
+                return result;
+            }
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (p == result->size()) {
+            return result;  // an empty file
+        } else {
+            Ada::Raise(Ada::Program_Error, "Read_File failed");
+        }
+    }
+}
+
+String_Access Read_File(const std::string& file_name) {
+    const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Ada::Raise(File_Not_Found, "file not found: " + file_name);
+    }
+    String_Access result;
+    try {
+        result = Read_File(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) {
+        Ada::Raise(Ada::Program_Error, "read of " + file_name + " failed");
+    }
+    return result;
+}
+
+void Write_File(int fd, std::string_view s) {
+    const ssize_t written = ::write(fd, s.data(), s.size());
+    if (written < 0 || static_cast<size_t>(written) != s.size()) {
+        Ada::Raise(Ada::Program_Error, "Write_File failed");
+    }
+}
+
+void Write_File(const std::string& file_name, std::string_view s) {
+    const int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Ada::Raise(Ada::Program_Error, "write of " + file_name + " failed");
+    }
+    try {
+        Write_File(fd, s);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) {
+        Ada::Raise(Ada::Program_Error, "write of " + file_name + " failed");
+    }
+}
+
+void Parallel_Make_Dir(const std::string& new_directory, bool give_message) {
+    std::error_code ec;
+    if (!fs::exists(new_directory, ec)) {
+        // Another process may create it meanwhile: only the final test counts.
+        if (fs::create_directories(new_directory, ec) || !ec) {
+            if (give_message) {
+                const fs::path full = fs::absolute(new_directory, ec).lexically_normal();
+                std::cout << "Created directory " << new_directory << '\n'
+                          << " [" << full.string() << "]" << std::endl;
+            }
+        }
+    }
+    if (!fs::is_directory(new_directory, ec)) {
+        Ada::Raise(Ada::Use_Error, "cannot create directory " + new_directory);
+    }
+}
+
+void Move_File(const std::string& old_name, const std::string& new_name) {
+    if (std::rename(old_name.c_str(), new_name.c_str()) == 0) {
+        return;
+    }
+    std::error_code ec;
+    struct stat info {};
+    const bool copied = ::stat(old_name.c_str(), &info) == 0 &&
+                        fs::copy_file(old_name, new_name, fs::copy_options::overwrite_existing, ec) && !ec;
+    if (!copied) {
+        Ada::Raise(Move_Failure, "unable to copy " + old_name + " to " + new_name);
+    }
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(AT_FDCWD, new_name.c_str(), times, 0);
+    if (::unlink(old_name.c_str()) != 0) {
+        Ada::Raise(Move_Failure, "unable to delete " + old_name);
+    }
+}
+
+}  // namespace Utils::String_Utilities

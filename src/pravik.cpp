@@ -1,0 +1,143 @@
+// The tool's main procedure: reads the command line, loads the sources, and
+// hands each unit that needs it to its conversion.
+//
+// Exit status: 0 only when the run printed "Done."; 1 after an error, whether
+// the handler reported it on standard output or it escaped the handler and
+// was reported on standard error; 2 is the line writer's own (Vuro_IO).
+#include "pravik.hpp"
+
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "ada_exception.hpp"
+#include "gnatcoll/projects.hpp"
+#include "gnatcoll/utils.hpp"
+#include "lal_extensions.hpp"
+#include "libadalang/analysis.hpp"
+#include "vuro_processing.hpp"
+#include "vuro_utils.hpp"
+
+namespace Pravik {
+
+namespace {
+
+namespace Analysis = Libadalang::Analysis;
+namespace Common = Libadalang::Common;
+using GNATCOLL::Utils::Ends_With;
+using GNATCOLL::Utils::Starts_With;
+
+constexpr size_t Message_Max_Length = 200;
+
+// The full Ada name and the message of the exception in flight. Errors of
+// the C++ run-time get the names their Ada counterparts have.
+std::pair<std::string, std::string> Describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Ada::Exception& e) {
+        return {e.Exception_Name(), e.Exception_Message()};
+    } catch (const std::bad_alloc&) {
+        return {Ada::Storage_Error, "heap exhausted"};
+    } catch (const std::length_error& e) {
+        return {Ada::Storage_Error, e.what()};
+    } catch (const std::ios_base::failure& e) {
+        return {"ADA.IO_EXCEPTIONS.DEVICE_ERROR", e.what()};
+    } catch (const std::out_of_range& e) {
+        return {Ada::Constraint_Error, e.what()};
+    } catch (const std::exception& e) {
+        return {Ada::Program_Error, e.what()};
+    } catch (...) {
+        return {Ada::Program_Error, "unknown exception"};
+    }
+}
+
+// "raised NAME : message"; the message is cut to what an Ada exception holds.
+void Report(std::ostream& out, const std::pair<std::string, std::string>& error) {
+    out << "raised " << error.first;
+    if (!error.second.empty()) out << " : " << error.second.substr(0, Message_Max_Length);
+    out << '\n';
+}
+
+std::string Simple_Name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One source's road: skip, report, parse, pick the conversion.
+void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysis_Unit& unit,
+                    const std::string& path, const GNATCOLL::Projects::Project_Type& project) {
+    const std::string simple_name = Simple_Name(path);
+    // The kernel's own package is never converted.
+    if (Starts_With(simple_name, "kivo_dispatching_stack_sharing")) return;
+
+    std::cout << "Processing file: " << simple_name << '\n';
+    unit = context.Get_From_File(path, "", /*reparse=*/false, Analysis::Default_Grammar_Rule);
+    Vuro_Utils::Show_Diagnostics(unit);
+
+    const Analysis::Ada_Node root = unit.Root();
+    if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Type_Decl))
+        Ada::Raise(Feature_Not_Implemented, "Task types not supported in this tool version");
+    if (Vuro_Utils::Is_Ada_Main(path, project))
+        Vuro_Processing::Process_Main_Procedure(root);
+    else if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Body))
+        Vuro_Processing::Process_Package_Body(root);
+    else if (LAL_Extensions::Contains_Kind(root, Common::Ada_Single_Task_Decl))
+        Vuro_Processing::Process_Package_Spec(root);
+}
+
+int Pravik(int argc, char** argv) {
+    // Released in the reverse order: project, project file name, source
+    // list, provider, unit, context.
+    Analysis::Analysis_Context context;
+    Analysis::Analysis_Unit unit;
+    Analysis::Unit_Provider_Reference provider;
+    Vuro_Utils::String_Vectors::Vector sources;
+    std::string project_file;
+    GNATCOLL::Projects::Project_Type project;
+
+    try {
+        for (int i = 1; i < argc; ++i)
+            if (Ends_With(argv[i], ".gpr")) project_file = argv[i];
+
+        if (project_file.empty())
+            Vuro_Utils::Load_Default_Project(provider, sources);
+        else
+            Vuro_Utils::Load_Project(project_file, provider, project, sources);
+
+        context = Analysis::Create_Context("iso-8859-1", provider, /*with_trivia=*/true,
+                                           /*tab_stop=*/8);
+        for (const auto& path : sources) Process_Source(context, unit, path, project);
+
+        std::cout << "\nDone.\n";
+        std::cout.flush();
+        return 0;
+    } catch (...) {
+        // Whatever stopped the run; an error while reporting it escapes.
+        Report(std::cout, Describe(std::current_exception()));
+        std::cout << '\n';
+        std::cout.flush();
+        return 1;
+    }
+}
+
+}  // namespace
+
+}  // namespace Pravik
+
+int main(int argc, char** argv) {
+    // A failed write on standard output is an error like any other, not a
+    // silent loss of the report.
+    std::cout.exceptions(std::ios_base::badbit);
+    try {
+        return Pravik::Pravik(argc, argv);
+    } catch (...) {
+        const auto error = Pravik::Describe(std::current_exception());
+        std::cout.exceptions(std::ios_base::goodbit);
+        std::cerr << '\n';
+        Pravik::Report(std::cerr, error);
+        std::cerr.flush();
+        return 1;
+    }
+}

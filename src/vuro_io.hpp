@@ -1,0 +1,47 @@
+// Vuro_IO: the one process-wide writer of generated Ada text, with the file
+// operations around it (backup by rename, creation, closing).
+//
+// Every generated line goes through Write_Line or New_Line: one line per call,
+// three blanks per indentation level (the level count taken modulo 40), blank
+// lines never indented, trailing blanks removed, and each finished line handed
+// to the platform in a single write. A write that does not complete ends the
+// process with "fatal error: disk full" on standard error and exit status 2.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Vuro_IO {
+
+using File_Descriptor = int;
+
+inline constexpr File_Descriptor Invalid_File = -1;
+
+// Creates or truncates the file for writing (0666 less the umask) and makes it
+// the current output; returns its descriptor, or Invalid_File (the writer is
+// pointed at Invalid_File all the same, so the next line fails).
+File_Descriptor Create_File(const std::string& name);
+
+// Closes the descriptor; the outcome is ignored and the current output is
+// left as it is.
+void Close_File(File_Descriptor fd);
+
+// Renames the file to its name followed by ".orig", replacing an older backup.
+bool Backup_File(const std::string& name);
+
+// Makes the descriptor the current output, after flushing any unfinished line
+// to the previous one.
+void Set_Output(File_Descriptor fd);
+
+// One level deeper / one level back; the blank count stays in 0 .. 39.
+void Write_Indentation();
+void Remove_Indentation();
+
+// Writes the text as one line; each line feed in it ends a line of its own.
+void Write_Line(std::string_view text);
+void New_Line();
+
+// The text without its leading and trailing blanks (only the blank, byte 32).
+std::string Trim(std::string_view text);
+
+}  // namespace Vuro_IO

@@ -1,0 +1,109 @@
+#include "vuro_utils.hpp"
+
+#include <iostream>
+#include <memory>
+
+#include "langkit_support/diagnostics.hpp"
+#include "langkit_support/text.hpp"
+#include "libadalang/auto_provider.hpp"
+#include "libadalang/project_provider.hpp"
+
+namespace Vuro_Utils {
+
+namespace Analysis = Libadalang::Analysis;
+namespace Projects = GNATCOLL::Projects;
+namespace VFS = GNATCOLL::VFS;
+
+const std::regex Source_Files_Pattern(R"(.*\.(ads|adb)$)");
+
+void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Reference& provider,
+                  Projects::Project_Type& project, String_Vectors::Vector& sources) {
+    // Declared before the tree, so that on an error the tree is unloaded
+    // while its environment still exists.
+    Projects::Project_Environment_Access env;
+    auto tree = std::make_unique<Projects::Project_Tree>();
+    Projects::Initialize(env);
+    tree->Load(VFS::Create(project_file), env.get());
+
+    Projects::Project_Type root = tree->Root_Project();
+    const VFS::File_Array_Access files = Projects::Source_Files(root, /*recursive=*/false);
+    String_Vectors::Vector list = To_String_Vector(*files);
+    Analysis::Unit_Provider_Reference new_provider = Analysis::Create_Unit_Provider_Reference(
+        Libadalang::Project_Provider::Create_Project_Unit_Provider(std::move(tree), std::move(env)));
+
+    provider = std::move(new_provider);
+    project = std::move(root);
+    sources = std::move(list);
+}
+
+void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,
+                          String_Vectors::Vector& sources) {
+    const VFS::File_Array directories{VFS::Get_Current_Dir()};
+    const VFS::File_Array_Access found =
+        Libadalang::Auto_Provider::Find_Files(Source_Files_Pattern, directories);
+    String_Vectors::Vector list = To_String_Vector(*found);
+    Analysis::Unit_Provider_Reference new_provider = Analysis::Create_Unit_Provider_Reference(
+        Libadalang::Auto_Provider::Create_Auto_Provider(*found, "iso-8859-1"));
+
+    provider = std::move(new_provider);
+    sources = std::move(list);
+}
+
+String_Vectors::Vector To_String_Vector(VFS::File_Array& files) {
+    VFS::Sort(files);
+
+    // After the sort, every path of one file stands next to the others; only
+    // the first is kept, so no unit is ever converted twice in a run.
+    size_t kept = 0;
+    std::string previous_key;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string key = VFS::Resolved_Name(files[i]);
+        if (kept > 0 && key == previous_key) continue;
+        previous_key = std::move(key);
+        if (kept != i) files[kept] = std::move(files[i]);
+        ++kept;
+    }
+    files.resize(kept);
+
+    String_Vectors::Vector list;
+    for (const auto& file : files)
+        if (std::regex_search(file.Base_Name(), Source_Files_Pattern)) list.push_back(file.Full_Name());
+    return list;
+}
+
+bool Is_Ada_Main(const std::string& path, const Projects::Project_Type& project) {
+    return Projects::Is_Main_File(project, path, /*case_sensitive=*/true);
+}
+
+std::string Corresponding_Spec(const std::string& file) {
+    return (file.size() > 4 ? file.substr(0, file.size() - 4) : std::string()) + ".ads";
+}
+
+void Show_Diagnostics(const Analysis::Analysis_Unit& unit) {
+    if (!unit.Has_Diagnostics()) return;
+    std::cout << "   ...   but we got diagnostics:\n";
+    for (const auto& diagnostic : unit.Diagnostics())
+        std::cout << "   " << Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) << '\n';
+}
+
+void Put_Node(const Analysis::Ada_Node& node) {
+    std::cout << "  " << node.Short_Image() << '\n';
+}
+
+void Put_Node_Text(const Analysis::Ada_Node& node) {
+    std::cout << Langkit_Support::Text::Encode(node.Text(), "iso-8859-1") << '\n';
+}
+
+void Run_Find(const Analysis::Analysis_Context& context, const std::string& file,
+              const std::string& label, const Libadalang::Iterators::Ada_Node_Predicate& predicate) {
+    std::cout << '[' << file << "] " << label << ":\n";
+    std::vector<Analysis::Ada_Node> nodes;
+    {
+        const Analysis::Analysis_Unit unit = context.Get_From_File(file);
+        nodes = Libadalang::Iterators::Find(unit.Root(), predicate).Consume();
+    }
+    for (const auto& node : nodes) Put_Node_Text(node);
+    std::cout << '\n';
+}
+
+}  // namespace Vuro_Utils

@@ -1,0 +1,67 @@
+// Vuro_Utils: what a run works on (its source list and unit provider, from a
+// project file or from the current directory tree), the main-procedure test,
+// the diagnostics report, and node printers for inspecting trees.
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gnatcoll/projects.hpp"
+#include "gnatcoll/vfs.hpp"
+#include "libadalang/analysis.hpp"
+#include "libadalang/iterators.hpp"
+
+namespace Vuro_Utils {
+
+namespace String_Vectors {
+using Vector = std::vector<std::string>;
+}
+
+// Base names of Ada sources: ".*\.(ads|adb)$", case-sensitive, searched
+// anywhere in the name. Compiled once at start-up.
+extern const std::regex Source_Files_Pattern;
+
+// Loads Project_File (a relative path is taken under the current directory)
+// and replaces all three outputs: a provider that owns the project tree and
+// its environment, the root project, and the root project's own Ada sources
+// (not those of imported or extended projects). Errors of the project file
+// are printed by the project library on standard error, then
+// GNATCOLL.PROJECTS.INVALID_PROJECT is raised and the outputs are untouched.
+void Load_Project(const std::string& project_file,
+                  Libadalang::Analysis::Unit_Provider_Reference& provider,
+                  GNATCOLL::Projects::Project_Type& project, String_Vectors::Vector& sources);
+
+// Every Ada source under the current directory, at any depth, and a provider
+// that knows the units of those that parse without diagnostics.
+void Load_Default_Project(Libadalang::Analysis::Unit_Provider_Reference& provider,
+                          String_Vectors::Vector& sources);
+
+// Sorts Files in place (GNATCOLL::VFS::Sort), drops every later path of a file
+// already met (same resolved path), and answers the full names, as held, of
+// those whose base name matches Source_Files_Pattern.
+String_Vectors::Vector To_String_Vector(GNATCOLL::VFS::File_Array& files);
+
+// Whether Path (absolute, from the source list) is one of the project's own
+// sources and its base name, extension included, is a value of the project's
+// Main attribute. Always false for No_Project.
+bool Is_Ada_Main(const std::string& path, const GNATCOLL::Projects::Project_Type& project);
+
+// File less its last four characters, then ".ads" (nothing checks that File
+// ends in ".adb").
+std::string Corresponding_Spec(const std::string& file);
+
+// Prints the unit's diagnostics on standard output, if it has any.
+void Show_Diagnostics(const Libadalang::Analysis::Analysis_Unit& unit);
+
+// Inspection printers, on standard output.
+// Two blanks and the node's short image.
+void Put_Node(const Libadalang::Analysis::Ada_Node& node);
+// The node's source text, as it stands, encoded in iso-8859-1, then a line end.
+void Put_Node_Text(const Libadalang::Analysis::Ada_Node& node);
+// "[File] Label:", the text of every node of File's tree that Predicate
+// accepts (document order, root included), then an empty line.
+void Run_Find(const Libadalang::Analysis::Analysis_Context& context, const std::string& file,
+              const std::string& label, const Libadalang::Iterators::Ada_Node_Predicate& predicate);
+
+}  // namespace Vuro_Utils

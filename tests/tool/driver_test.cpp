@@ -1,0 +1,240 @@
+// The built pravik run as a process in scratch directories: command line,
+// the walk, the skip of the kernel's files, the task-type stop, error
+// reports and exit statuses.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "scratch.hpp"
+
+namespace {
+
+using Scratch::Directory;
+using Scratch::Run_Pravik;
+
+const std::string Task_Type_Report =
+    "raised PRAVIK.FEATURE_NOT_IMPLEMENTED : Task types not supported in this tool version\n\n";
+
+// The simple names of the "Processing file:" lines, in order.
+std::vector<std::string> Processed(const std::string& out) {
+    static const std::regex line("^Processing file: (.*)$", std::regex::multiline);
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+TEST(Driver, EmptyDirectoryWithoutArgumentsIsDone) {
+    Directory dir;
+    const auto run = Run_Pravik(dir);
+    EXPECT_EQ(run.Out, "\nDone.\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 0);
+}
+
+// Two complete projects over separate directories, so that the lines printed
+// tell which one (or neither: the whole tree) was loaded.
+TEST(Driver, LastArgumentEndingInGprNamesTheProject) {
+    Directory dir({
+        {"a.gpr", "project A is for Source_Dirs use (\"src_a\"); end A;\n"},
+        {"b.gpr", "project B is for Source_Dirs use (\"src_b\"); end B;\n"},
+        {"src_a/pa.ads", "package Pa is end Pa;\n"},
+        {"src_b/pb.ads", "package Pb is end Pb;\n"},
+    });
+    const std::vector<std::string> whole_tree{"pa.ads", "pb.ads"};
+    const std::string missing_project = "raised GNATCOLL.PROJECTS.INVALID_PROJECT";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> processed;
+        bool fails;  // loading fails: no project file of that name
+    } cases[] = {
+        {{"a.gpr", "b.gpr"}, {"pb.ads"}, false},
+        {{"b.gpr", "-x", "a.gpr", "--flag"}, {"pa.ads"}, false},
+        {{"a.GPR"}, whole_tree, false},
+        {{"a.gpr.bak", "gpr", "x.gp"}, whole_tree, false},
+        {{"a.gpr", "-missing.gpr"}, {}, true},
+        {{".gpr"}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto run = Run_Pravik(dir, c.args);
+        EXPECT_EQ(Processed(run.Out), c.processed);
+        if (c.fails) {
+            EXPECT_EQ(run.Out.rfind(missing_project, 0), 0u) << run.Out;
+            EXPECT_EQ(run.Status, 1);
+        } else {
+            EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+            EXPECT_EQ(run.Status, 0);
+        }
+    }
+}
+
+TEST(Driver, KernelFilesAreSkippedSilently) {
+    Directory dir({
+        {"kivo_dispatching_stack_sharing.ads", "package Kivo_Dispatching_Stack_Sharing is end;\n"},
+        {"kivo_dispatching_stack_sharing.adb", "package body Kivo_Dispatching_Stack_Sharing is end;\n"},
+        {"kivo_dispatching_stack_sharing-extra.ads", "task type T;\n"},
+        {"Kivo_Dispatching_Stack_Sharing.ads", "package K is end K;\n"},
+        {"kivo_dispatching_stack_sharing_dir/inside.ads", "package Inside is end Inside;\n"},
+    });
+    const auto run = Run_Pravik(dir);
+    EXPECT_EQ(run.Out,
+              "Processing file: Kivo_Dispatching_Stack_Sharing.ads\n"
+              "Processing file: inside.ads\n"
+              "\nDone.\n");
+    EXPECT_EQ(run.Status, 0);
+}
+
+TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
+    const std::string nested_task_type =
+        "package body B is\n"
+        "   procedure P is\n"
+        "      task type Worker;\n"
+        "      task body Worker is begin null; end Worker;\n"
+        "   begin\n"
+        "      null;\n"
+        "   end P;\n"
+        "end B;\n";
+    const std::string later_task = "package C is\n   task T;\nend C;\n";
+    Directory dir({
+        {"a.ads", "package A is end A;\n"},
+        {"b.adb", nested_task_type},
+        {"c.ads", later_task},
+    });
+    const auto run = Run_Pravik(dir);
+    EXPECT_EQ(run.Out, "Processing file: a.ads\nProcessing file: b.adb\n" + Task_Type_Report);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 1);
+    // Nothing was converted: no backups, sources as they were.
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "b.adb", "c.ads"}));
+    EXPECT_EQ(dir.Read("b.adb"), nested_task_type);
+    EXPECT_EQ(dir.Read("c.ads"), later_task);
+}
+
+TEST(Driver, MissingProjectFileGivesOnlyTheReport) {
+    Directory dir({{"a.ads", "package A is end A;\n"}});
+    const auto run = Run_Pravik(dir, {"nowhere.gpr"});
+    EXPECT_TRUE(std::regex_match(run.Out, std::regex("raised GNATCOLL\\.PROJECTS\\.INVALID_PROJECT( : .+)?\n\n")))
+        << run.Out;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 1);
+}
+
+TEST(Driver, ProjectSyntaxErrorPrintsTheLibraryLinesOnStandardError) {
+    Directory dir({
+        {"bad.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"},
+        {"a.ads", "package A is end A;\n"},
+    });
+    const auto run = Run_Pravik(dir, {"bad.gpr"});
+    EXPECT_TRUE(std::regex_match(run.Out, std::regex("raised GNATCOLL\\.PROJECTS\\.INVALID_PROJECT( : .+)?\n\n")))
+        << run.Out;
+    EXPECT_TRUE(std::regex_match(run.Err, std::regex("(bad\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+"))) << run.Err;
+    EXPECT_NE(run.Err.find("bad.gpr:2:08: "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Status, 1);
+}
+
+TEST(Driver, ErrorInAnImportedProjectNamesThatFile) {
+    Directory dir({
+        {"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
+        {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"},
+    });
+    const auto run = Run_Pravik(dir, {"p.gpr"});
+    EXPECT_NE(run.Err.find("lib.gpr:3:01: "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Status, 1);
+}
+
+// A file that exists as a regular file but cannot be read, even by root:
+// reading /proc/self/mem at offset 0 fails. Its directory's name holds a
+// tab, a backslash and a Latin-1 letter, which the diagnostic escapes.
+TEST(Driver, UnreadableSourceGetsItsDiagnosticAndTheWalkGoesOn) {
+    const std::string odd_dir = "t\tb\\c\xe9";
+    Directory dir({
+        Scratch::Link(odd_dir + "/x.adb", "/proc/self/mem"),
+        {"y.ads", "package Y is end Y;\n"},
+    });
+    const auto run = Run_Pravik(dir);
+    EXPECT_EQ(run.Out,
+              "Processing file: x.adb\n"
+              "   ...   but we got diagnostics:\n"
+              "   Cannot open " + dir.Path() + "/t\\x09b\\\\c\\xe9/x.adb\n"
+              "Processing file: y.ads\n"
+              "\nDone.\n");
+    EXPECT_EQ(run.Status, 0);
+}
+
+TEST(Driver, SyntaxErrorsAreShownAndTheWalkGoesOn) {
+    Directory dir({
+        {"a.ads", "package A is\n   X : Integer := ;\nend A;\n"},
+        {"b.ads", "package B is end B;\n"},
+    });
+    const auto run = Run_Pravik(dir);
+    EXPECT_TRUE(std::regex_match(run.Out, std::regex("Processing file: a\\.ads\n"
+                                                     "   \\.\\.\\.   but we got diagnostics:\n"
+                                                     "(   [0-9]+:[0-9]+: [^\n]+\n)+"
+                                                     "Processing file: b\\.ads\n"
+                                                     "\nDone\\.\n")))
+        << run.Out;
+    EXPECT_EQ(run.Status, 0);
+}
+
+// Which conversion each unit gets. A conversion's trace: the main procedure's
+// prints its line; a package body's withs the kernel; a specification's only
+// drops its task declarations; a unit left alone has no backup.
+TEST(Driver, EachUnitGoesToTheConversionItNeeds) {
+    enum class Route { Main, Body, Spec, None };
+    const std::string main_with_task =
+        "procedure Main is\n   task T;\n   task body T is begin null; end T;\nbegin\n   null;\nend Main;\n";
+    const std::string body_and_single_task =
+        "package body P is\n   task T;\n   task body T is begin loop null; end loop; end T;\nend P;\n";
+    const std::string task_in_subprogram =
+        "package body P is\n   procedure S is\n      task T;\n      task body T is begin null; end T;\n"
+        "   begin\n      null;\n   end S;\nend P;\n";
+    const std::string spec_with_task = "package P is\n   task T;\nend P;\n";
+    const std::string main_with_single_task = "procedure Main is\n   task T;\nbegin\n   null;\nend Main;\n";
+    const std::string plain_main = "procedure Main is\nbegin\n   null;\nend Main;\n";
+    const std::string project = "project P is for Main use (\"main.adb\"); end P;\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string content;
+        bool with_project;
+        Route route;
+    } cases[] = {
+        {"main procedure holding a task body", "main.adb", main_with_task, true, Route::Main},
+        {"task body and single task declaration", "p.adb", body_and_single_task, false, Route::Body},
+        {"task body inside a subprogram", "p.adb", task_in_subprogram, false, Route::Body},
+        {"single task declaration", "p.ads", spec_with_task, false, Route::Spec},
+        {"main without a project file, single task", "main.adb", main_with_single_task, false, Route::Spec},
+        {"main without a project file, no task", "main.adb", plain_main, false, Route::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Directory dir({{c.file, c.content}, {"p.gpr", project}});
+        const auto run = Run_Pravik(dir, c.with_project ? std::vector<std::string>{"p.gpr"}
+                                                        : std::vector<std::string>{});
+        EXPECT_EQ(run.Status, 0) << run.Out;
+        const bool main_line = run.Out.find("  - Processing main procedure Main\n") != std::string::npos;
+        const bool backup = dir.Exists(c.file + ".orig");
+        const bool kernel = dir.Read(c.file).find("with Kivo_Dispatching_Stack_Sharing;") != std::string::npos;
+        EXPECT_EQ(main_line, c.route == Route::Main) << run.Out;
+        EXPECT_EQ(backup, c.route != Route::None);
+        EXPECT_EQ(kernel, c.route == Route::Body) << dir.Read(c.file);
+        if (c.route == Route::Spec) {
+            EXPECT_EQ(dir.Read(c.file).find("task T"), std::string::npos);
+        }
+    }
+}
+
+// A report that cannot be written escapes the handler: it goes to standard
+// error and the run ends with status 1, never as a success.
+TEST(Driver, UnwritableStandardOutputEndsWithStatusOne) {
+    Directory dir({{"a.ads", "package A is end A;\n"}});
+    const auto run = Scratch::Run("/bin/sh", {"-c", "exec \"$0\" > /dev/full", Scratch::Pravik_Path()},
+                                  dir.Path());
+    EXPECT_TRUE(run.Err.starts_with("\nraised ADA.IO_EXCEPTIONS.DEVICE_ERROR")) << run.Err;
+    EXPECT_EQ(run.Status, 1);
+}
+
+}  // namespace

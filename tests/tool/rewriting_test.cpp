@@ -1,0 +1,135 @@
+#include "libadalang/rewriting.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ada_exception.hpp"
+#include "langkit_support/text.hpp"
+#include "libadalang/iterators.hpp"
+
+namespace LAL = Libadalang::Analysis;
+namespace RW = Libadalang::Rewriting;
+namespace Common = Libadalang::Common;
+
+namespace {
+
+const std::string Four_Decls =
+    "package P is\n"
+    "   A : Integer;\n"
+    "   B : Integer;  --  b\n"
+    "   C : Integer;\n"
+    "   D : Integer;\n"
+    "end P;\n";
+
+// The list of the public part (the first list is the context clause).
+LAL::Ada_Node Public_Decls(const LAL::Analysis_Unit& unit) {
+    return Libadalang::Iterators::Find_First(unit.Root(), Libadalang::Iterators::Make_Predicate(
+        [](const LAL::Ada_Node& node) {
+            return node.Kind() == Common::Ada_Ada_Node_List && !node.Parent().Is_Null() &&
+                   node.Parent().Kind() == Common::Ada_Public_Part;
+        }));
+}
+
+std::string Text_Of(const LAL::Analysis_Unit& unit) {
+    return Langkit_Support::Text::Encode(unit.Text(), "iso-8859-1");
+}
+
+template <typename Call>
+std::string Error_Name(Call call) {
+    try {
+        call();
+    } catch (const Ada::Exception& e) {
+        return e.Exception_Name();
+    }
+    return "none";
+}
+
+}  // namespace
+
+TEST(Rewriting, One_Handle_Per_Context) {
+    LAL::Analysis_Context context = LAL::Create_Context();
+    EXPECT_TRUE(RW::Handle(context).Is_Null());
+    RW::Rewriting_Handle handle = RW::Start_Rewriting(context);
+    EXPECT_EQ(RW::Handle(context), handle);
+    EXPECT_EQ(Error_Name([&] { RW::Start_Rewriting(context); }), "PROGRAM_ERROR");
+
+    // Another context is free.
+    LAL::Analysis_Context other = LAL::Create_Context();
+    RW::Rewriting_Handle second = RW::Start_Rewriting(other);
+    RW::Abort_Rewriting(second);
+
+    RW::Abort_Rewriting(handle);
+    EXPECT_TRUE(handle.Is_Null());
+    EXPECT_TRUE(RW::Handle(context).Is_Null());
+    RW::Rewriting_Handle again = RW::Start_Rewriting(context);
+    RW::Abort_Rewriting(again);
+}
+
+TEST(Rewriting, Removes_At_Positions_Of_The_Edited_List_And_Applies) {
+    LAL::Analysis_Context context = LAL::Create_Context();
+    LAL::Analysis_Unit unit = context.Get_From_Buffer("p.ads", "", Four_Decls);
+    ASSERT_FALSE(unit.Has_Diagnostics());
+    const LAL::Ada_Node list = Public_Decls(unit);
+    ASSERT_EQ(list.Children_Count(), 4);
+
+    RW::Rewriting_Handle handle = RW::Start_Rewriting(context);
+    EXPECT_TRUE(RW::Unit_Handles(handle).empty());
+    const RW::Node_Rewriting_Handle list_handle = RW::Handle(list);
+    EXPECT_EQ(RW::Handle(list), list_handle);
+
+    RW::Remove_Child(list_handle, 2);  // B
+    RW::Remove_Child(RW::Handle(list), 2);  // C, now second
+    EXPECT_EQ(RW::Children_Count(list_handle), 2);
+    EXPECT_EQ(RW::Node(RW::Child(list_handle, 2)), list.Child(4));
+    EXPECT_EQ(list.Children_Count(), 4);  // the tree itself is unchanged until Apply
+
+    const auto units = RW::Unit_Handles(handle);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(RW::Unit(units[0]), unit);
+
+    const RW::Apply_Result result = RW::Apply(handle);
+    ASSERT_TRUE(result.Success);
+    EXPECT_TRUE(handle.Is_Null());
+    EXPECT_TRUE(RW::Handle(context).Is_Null());
+    // The comment after B stays, on B's former line.
+    EXPECT_EQ(Text_Of(unit), "package P is\n   A : Integer;\n   --  b\n   D : Integer;\nend P;\n");
+    EXPECT_EQ(Public_Decls(unit).Children_Count(), 2);
+    EXPECT_EQ(context.Get_From_File("p.ads").Root(), unit.Root());
+}
+
+TEST(Rewriting, Failed_Apply_Leaves_The_Context_As_It_Was) {
+    LAL::Analysis_Context context = LAL::Create_Context();
+    const std::string text = "package P is\n   task T;\n   X : Integer\nend P;\n";
+    LAL::Analysis_Unit unit = context.Get_From_Buffer("p.ads", "", text);
+    ASSERT_TRUE(unit.Has_Diagnostics());
+    const size_t diagnostics = unit.Diagnostics().size();
+
+    RW::Rewriting_Handle handle = RW::Start_Rewriting(context);
+    RW::Remove_Child(RW::Handle(Public_Decls(unit)), 1);
+    const RW::Apply_Result result = RW::Apply(handle);
+    EXPECT_FALSE(result.Success);
+    EXPECT_EQ(result.Unit, unit);
+    EXPECT_FALSE(result.Diagnostics.empty());
+    EXPECT_EQ(Text_Of(unit), text);
+    EXPECT_EQ(unit.Diagnostics().size(), diagnostics);
+    EXPECT_EQ(Public_Decls(unit).Children_Count(), 2);
+    EXPECT_EQ(RW::Handle(context), handle);  // still open
+    RW::Abort_Rewriting(handle);
+}
+
+TEST(Rewriting, Refuses_Misuse) {
+    LAL::Analysis_Context context = LAL::Create_Context();
+    LAL::Analysis_Unit unit = context.Get_From_Buffer("p.ads", "", Four_Decls);
+    const LAL::Ada_Node list = Public_Decls(unit);
+    EXPECT_EQ(Error_Name([&] { RW::Handle(list); }), "PROGRAM_ERROR");  // no rewriting open
+
+    RW::Rewriting_Handle handle = RW::Start_Rewriting(context);
+    EXPECT_EQ(Error_Name([&] { RW::Remove_Child(RW::Handle(list.Child(1)), 1); }), "PROGRAM_ERROR");
+    EXPECT_EQ(Error_Name([&] { RW::Remove_Child(RW::Handle(list), 5); }), "CONSTRAINT_ERROR");
+    EXPECT_EQ(Error_Name([&] { RW::Remove_Child(RW::Handle(list), 0); }), "CONSTRAINT_ERROR");
+    EXPECT_EQ(Error_Name([&] { RW::Handle(LAL::Ada_Node()); }), "PROGRAM_ERROR");
+    // Nothing was edited: Apply changes nothing and closes.
+    EXPECT_TRUE(RW::Apply(handle).Success);
+    EXPECT_EQ(Text_Of(unit), Four_Decls);
+}

@@ -1,0 +1,164 @@
+#include "vuro_io.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Fresh_Dir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("vuro_io_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Runs the writes with the writer pointed at a fresh file, at the given number
+// of levels, and returns what reached the file. The level is brought back to 0.
+template <typename Writes>
+std::string Capture(int levels, Writes writes) {
+    static int counter = 0;
+    fs::path file = Fresh_Dir("capture") / ("out" + std::to_string(counter++));
+    Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file.string());
+    EXPECT_GE(fd, 0);
+    for (int i = 0; i < levels; ++i) Vuro_IO::Write_Indentation();
+    writes();
+    for (int i = 0; i < levels; ++i) Vuro_IO::Remove_Indentation();
+    Vuro_IO::Close_File(fd);
+    return Read(file);
+}
+
+struct Line_Case {
+    const char* name;
+    int levels;
+    std::string text;
+    std::string expected;
+};
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+}  // namespace
+
+TEST(Vuro_IO_Write_Line, Lines_Follow_The_Writer_Rules) {
+    const std::vector<Line_Case> cases = {
+        {"plain line at level 0", 0, "x", "x\n"},
+        {"trailing blanks dropped", 1, "x  ", "   x\n"},
+        {"blank-only text is an empty line", 1, "   ", "\n"},
+        {"empty text never indented", 2, "", "\n"},
+        {"line feed splits, each part indented", 1, "a\nb", "   a\n   b\n"},
+        {"continuation keeps its own blanks", 1, "a\n   b", "   a\n      b\n"},
+        {"text ending in a line feed adds an empty line", 1, "a\n", "   a\n\n"},
+        {"carriage return and blanks before it stay", 0, "a \r", "a \r\n"},
+        {"lone carriage return is indented", 1, "\r", "   \r\n"},
+        {"trailing tab stays", 0, "a\t", "a\t\n"},
+        {"40,000 characters split at 32,766", 0, Repeat('x', 40'000),
+         Repeat('x', 32'766) + "\n" + Repeat('x', 7'234) + "\n"},
+        {"blanks before a cut are dropped", 0, Repeat('x', 32'760) + Repeat(' ', 10) + "y",
+         Repeat('x', 32'760) + "\n" + Repeat(' ', 4) + "y\n"},
+        {"32,762 characters still indented", 1, Repeat('x', 32'762),
+         "   " + Repeat('x', 32'762) + "\n"},
+        {"32,763 characters written unindented", 1, Repeat('x', 32'763),
+         Repeat('x', 32'763) + "\n"},
+        {"full line then line feed gives two empty lines", 0, Repeat('x', 32'766) + "\n",
+         Repeat('x', 32'766) + "\n\n\n"},
+    };
+    for (const Line_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Capture(c.levels, [&] { Vuro_IO::Write_Line(c.text); }), c.expected);
+    }
+}
+
+TEST(Vuro_IO_Write_Line, New_Line_Is_Never_Indented) {
+    EXPECT_EQ(Capture(2, [] { Vuro_IO::New_Line(); }), "\n");
+}
+
+TEST(Vuro_IO_Indentation, Counts_Modulo_40) {
+    // From 0, one step back is 37 blanks; thirteen steps in from 0 give 39,
+    // one more wraps to 2; a step back from 2 restores 39.
+    EXPECT_EQ(Capture(0, [] {
+                  Vuro_IO::Remove_Indentation();
+                  Vuro_IO::Write_Line("a");
+                  Vuro_IO::Write_Indentation();
+              }),
+              Repeat(' ', 37) + "a\n");
+    EXPECT_EQ(Capture(0, [] {
+                  for (int i = 0; i < 13; ++i) Vuro_IO::Write_Indentation();
+                  Vuro_IO::Write_Line("b");
+                  Vuro_IO::Write_Indentation();
+                  Vuro_IO::Write_Line("c");
+                  Vuro_IO::Remove_Indentation();
+                  Vuro_IO::Write_Line("d");
+                  for (int i = 0; i < 13; ++i) Vuro_IO::Remove_Indentation();
+                  Vuro_IO::Write_Line("e");
+              }),
+              Repeat(' ', 39) + "b\n" + Repeat(' ', 2) + "c\n" + Repeat(' ', 39) + "d\ne\n");
+}
+
+TEST(Vuro_IO_Trim, Removes_Only_Blanks) {
+    EXPECT_EQ(Vuro_IO::Trim("  a b  "), "a b");
+    EXPECT_EQ(Vuro_IO::Trim("\ta "), "\ta");
+    EXPECT_EQ(Vuro_IO::Trim("   "), "");
+}
+
+TEST(Vuro_IO_Files, Create_Truncates_And_Backup_Replaces_An_Old_Backup) {
+    fs::path dir = Fresh_Dir("backup");
+    fs::path file = dir / "p.adb";
+    std::ofstream(file) << "new source\n";
+    std::ofstream(dir / "p.adb.orig") << "old backup\n";
+
+    EXPECT_TRUE(Vuro_IO::Backup_File(file.string()));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(Read(dir / "p.adb.orig"), "new source\n");
+
+    EXPECT_FALSE(Vuro_IO::Backup_File((dir / "missing.adb").string()));
+    EXPECT_FALSE(fs::exists(dir / "missing.adb.orig"));
+
+    std::ofstream(file) << "something long that must go\n";
+    Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file.string());
+    Vuro_IO::Write_Line("short");
+    Vuro_IO::Close_File(fd);
+    EXPECT_EQ(Read(file), "short\n");
+}
+
+using Vuro_IO_Death_Test = ::testing::Test;
+
+TEST_F(Vuro_IO_Death_Test, Failed_Write_Ends_The_Process_With_Status_2) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // /dev/full refuses every write, also for root.
+    EXPECT_EXIT(
+        {
+            Vuro_IO::Create_File("/dev/full");
+            Vuro_IO::Write_Line("procedure P;");
+        },
+        ::testing::ExitedWithCode(2), "^fatal error: disk full\n$");
+    // The message carries the current indentation.
+    EXPECT_EXIT(
+        {
+            Vuro_IO::Create_File("/dev/full");
+            Vuro_IO::Write_Indentation();
+            Vuro_IO::Write_Line("x");
+        },
+        ::testing::ExitedWithCode(2), "^   fatal error: disk full\n$");
+}
+
+TEST_F(Vuro_IO_Death_Test, File_Not_Created_Fails_At_The_First_Line) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string missing = (Fresh_Dir("nodir") / "no" / "such" / "p.adb").string();
+    EXPECT_EQ(Vuro_IO::Create_File(missing), Vuro_IO::Invalid_File);
+    EXPECT_EXIT(Vuro_IO::New_Line(), ::testing::ExitedWithCode(2), "^fatal error: disk full\n$");
+}
