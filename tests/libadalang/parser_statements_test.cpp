@@ -449,3 +449,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statements, testing::ValuesIn(Stmt_Cases)
                          [](const testing::TestParamInfo<Stmt_Case>& info) { return info.param.Name; });
 
 }  // namespace
+
+namespace {
+
+// Statements placed after "procedure P is\nbegin\n" (so they start on line 3)
+// and followed by "end P;".
+struct Recovery_Case {
+    const char* Name;
+    const char* Statements;
+    const char* Diagnostics;
+    Ada_Node_Kind_Type Kind;  // the first node of this kind...
+    const char* First_Line;   // ...has this first dump line
+    int Error_Stmts;          // how many Error_Stmt the unit holds
+};
+
+const Recovery_Case Recovery_Cases[] = {
+    {"token_that_cannot_start_a_statement_is_skipped", "   null; ) null;\n", "3:10: Skipped token )\n",
+     Ada_Stmt_List, "StmtList[3:4-3:17]", 1},
+    {"missing_semicolon_is_reported_and_parsing_goes_on", "   X := 1\n   Y;\n", "3:9: Missing ';'\n",
+     Ada_Call_Stmt, "CallStmt[4:4-4:6]", 0},
+    {"end_without_if_closes_the_if_statement", "   if X then\n      null;\n   end;\n",
+     "5:7: Expected 'if', got ';'\n", Ada_If_Stmt, "IfStmt[3:4-5:8] <<INCOMPLETE>>", 0},
+    {"assignment_without_expression", "   X := ;\n", "3:9: Expected expression, got ';'\n", Ada_Assign_Stmt,
+     "AssignStmt[3:4-3:10] <<INCOMPLETE>>", 0},
+    {"handler_without_choice", "   null;\nexception\n   when => null;\n",
+     "5:9: Cannot parse <exception_choice>\n", Ada_Exception_Handler,
+     "ExceptionHandler[5:4-5:17] <<INCOMPLETE>>", 0},
+    {"exit_condition_missing", "   loop\n      exit when;\n   end loop;\n", "4:16: Expected expression, got ';'\n",
+     Ada_Exit_Stmt, "ExitStmt[4:7-4:17] <<INCOMPLETE>>", 0},
+};
+
+class Parser_Statement_Recovery : public testing::TestWithParam<Recovery_Case> {};
+
+TEST_P(Parser_Statement_Recovery, Diagnostics_And_Tree) {
+    const Recovery_Case& c = GetParam();
+    std::string source = std::string("procedure P is\nbegin\n") + c.Statements + "end P;\n";
+    Analysis_Context context = Create_Context();
+    Analysis_Unit unit = context.Get_From_Buffer("p.adb", "", source);
+    EXPECT_EQ(Diagnostics_Image(unit), c.Diagnostics);
+    Ada_Node node = Find(unit.Root(), c.Kind, 0);
+    ASSERT_FALSE(node.Is_Null());
+    std::ostringstream dump;
+    node.Print(dump);
+    EXPECT_EQ(dump.str().substr(0, dump.str().find('\n')), c.First_Line);
+    EXPECT_EQ(Count(unit.Root(), Ada_Error_Stmt), c.Error_Stmts);
+    // The subprogram body itself is closed by "end P;" in every case.
+    EXPECT_FALSE(Find(unit.Root(), Ada_End_Name, 0).Is_Null());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statement_Recovery, testing::ValuesIn(Recovery_Cases),
+                         [](const testing::TestParamInfo<Recovery_Case>& info) { return info.param.Name; });
+
+std::string Repeat(const std::string& text, int count) {
+    std::string result;
+    result.reserve(text.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+}
+
+// Nesting far beyond any real program ends in a diagnostic, not in a stack
+// overflow, and the parse still gives a tree.
+TEST(Parser_Statement_Nesting, Deep_Nesting_Gives_A_Diagnostic) {
+    const int depth = 100000;
+    const std::string sources[] = {
+        "procedure P is begin X := " + Repeat("(", depth) + "1" + Repeat(")", depth) + "; end P;",
+        "procedure P is begin X := " + Repeat("not ", depth) + "Y; end P;",
+        "procedure P is begin " + Repeat("begin ", depth) + Repeat("end; ", depth) + "end P;",
+        "procedure P is begin " + Repeat("loop ", depth) + Repeat("end loop; ", depth) + "end P;",
+        "procedure P is begin X := F" + Repeat(" (F", depth) + Repeat(")", depth) + "; end P;",
+    };
+    for (const std::string& source : sources) {
+        Analysis_Context context = Create_Context();
+        Analysis_Unit unit = context.Get_From_Buffer("p.adb", "", source);
+        EXPECT_FALSE(unit.Diagnostics().empty()) << source.substr(0, 40);
+        EXPECT_FALSE(unit.Root().Is_Null());
+    }
+}
+
+// Moderate nesting, as deep as real code goes, parses cleanly.
+TEST(Parser_Statement_Nesting, Realistic_Nesting_Is_Clean) {
+    const int depth = 60;
+    const std::string source = "procedure P is begin X := " + Repeat("F (", depth) + "1" + Repeat(")", depth) +
+                               "; " + Repeat("if A then ", depth) + "null;" + Repeat(" end if;", depth) +
+                               " Y := " + Repeat("(", depth) + "1" + Repeat(", 2)", depth) + "; end P;";
+    Analysis_Context context = Create_Context();
+    Analysis_Unit unit = context.Get_From_Buffer("p.adb", "", source);
+    EXPECT_EQ(Diagnostics_Image(unit), "");
+    EXPECT_EQ(Count(unit.Root(), Ada_Call_Expr), depth);
+    EXPECT_EQ(Count(unit.Root(), Ada_If_Stmt), depth);
+    EXPECT_EQ(Count(unit.Root(), Ada_Aggregate), depth);
+}
+
+}  // namespace

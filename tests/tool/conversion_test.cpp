@@ -337,7 +337,7 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
          "package P is\n\n   --  The worker.\n\n   --  After.\n   X : Integer;  -- x\nend P;\n\n", "A"},
         {"task sharing its line", "p.ads",
          "package P is\n   X : Integer; task A; -- a\n   task B; task C;\nend P;\n",
-         "package P is\n   X : Integer; -- a\nend P;\n\n", "A B C"},
+         "package P is\n   X : Integer;  -- a\nend P;\n\n", "A B C"},
         {"body with a separate task body", "p.adb",
          "package body P is\n   task T;\n   task body T is separate;\nend P;\n",
          "package body P is\n   task body T is separate;\nend P;\n\n", "T"},
@@ -429,12 +429,14 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
           Scratch::File("blink.adb",
                         "pragma Task_Dispatching_Policy (FIFO_Within_Priorities);\n"
                         "pragma Locking_Policy (Ceiling_Locking);\npragma Queuing_Policy (Priority_Queuing);\n"
+                        "pragma Ravenscar;\npragma Profile (Ravenscar);\n"
                         "pragma profile (Ravenscar);\npragma Ada_2012;\nwith Leds;\n"
                         "procedure Blink is\nbegin\n   loop\n      Leds.Toggle;\n   end loop;\nend Blink;\n")},
          "blink.adb", "main_task_blink.adb",
-         {"pragma Task_Dispatching_Policy (FIFO_Within_Priorities);",
-          "pragma Locking_Policy (Ceiling_Locking);", "pragma Queuing_Policy (Priority_Queuing);",
-          "with Main_Task_Blink;"},
+         {"pragma Task_Dispatching_Policy (FIFO_Within_Priorities);\n"
+          "pragma Locking_Policy (Ceiling_Locking);\npragma Queuing_Policy (Priority_Queuing);\n"
+          "pragma Ravenscar;\npragma Profile (Ravenscar);\n\nwith Main_Task_Blink;\n\n"
+          "procedure Blink is\nbegin\n   null;\nend Blink;\n"},
          {"pragma profile (Ravenscar);", "pragma Ada_2012;", "with Leds;",
           "   procedure Blink_Init is\n   begin\n      null;\n   end Blink_Init;"},
          {},

@@ -92,8 +92,9 @@ TEST(Rewriting, Removes_At_Positions_Of_The_Edited_List_And_Applies) {
     ASSERT_TRUE(result.Success);
     EXPECT_TRUE(handle.Is_Null());
     EXPECT_TRUE(RW::Handle(context).Is_Null());
-    // The comment after B stays, on B's former line.
-    EXPECT_EQ(Text_Of(unit), "package P is\n   A : Integer;\n   --  b\n   D : Integer;\nend P;\n");
+    // C stood alone and takes its line; B shared its line with a comment, so
+    // only its own text goes.
+    EXPECT_EQ(Text_Of(unit), "package P is\n   A : Integer;\n     --  b\n   D : Integer;\nend P;\n");
     EXPECT_EQ(Public_Decls(unit).Children_Count(), 2);
     EXPECT_EQ(context.Get_From_File("p.ads").Root(), unit.Root());
 }

@@ -13,13 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Fresh_Dir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("vuro_io_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh directory, removed with its content at the end of the scope.
+struct Temp_Dir {
+    explicit Temp_Dir(const std::string& name)
+        : Path(fs::temp_directory_path() / ("vuro_io_" + name + "_" + std::to_string(::getpid()))) {
+        fs::remove_all(Path);
+        fs::create_directories(Path);
+    }
+    ~Temp_Dir() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+    fs::path Path;
+};
 
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,8 +38,8 @@ std::string Read(const fs::path& path) {
 // of levels, and returns what reached the file. The level is brought back to 0.
 template <typename Writes>
 std::string Capture(int levels, Writes writes) {
-    static int counter = 0;
-    fs::path file = Fresh_Dir("capture") / ("out" + std::to_string(counter++));
+    Temp_Dir dir("capture");
+    fs::path file = dir.Path / "out";
     Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file.string());
     EXPECT_GE(fd, 0);
     for (int i = 0; i < levels; ++i) Vuro_IO::Write_Indentation();
@@ -116,7 +122,8 @@ TEST(Vuro_IO_Trim, Removes_Only_Blanks) {
 }
 
 TEST(Vuro_IO_Files, Create_Truncates_And_Backup_Replaces_An_Old_Backup) {
-    fs::path dir = Fresh_Dir("backup");
+    Temp_Dir temp("backup");
+    const fs::path& dir = temp.Path;
     fs::path file = dir / "p.adb";
     std::ofstream(file) << "new source\n";
     std::ofstream(dir / "p.adb.orig") << "old backup\n";
@@ -158,7 +165,9 @@ TEST_F(Vuro_IO_Death_Test, Failed_Write_Ends_The_Process_With_Status_2) {
 
 TEST_F(Vuro_IO_Death_Test, File_Not_Created_Fails_At_The_First_Line) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string missing = (Fresh_Dir("nodir") / "no" / "such" / "p.adb").string();
+    const std::string missing =
+        (fs::temp_directory_path() / ("vuro_io_missing_" + std::to_string(::getpid())) / "p.adb").string();
     EXPECT_EQ(Vuro_IO::Create_File(missing), Vuro_IO::Invalid_File);
     EXPECT_EXIT(Vuro_IO::New_Line(), ::testing::ExitedWithCode(2), "^fatal error: disk full\n$");
+    Vuro_IO::Set_Output(1);
 }

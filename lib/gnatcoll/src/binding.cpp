@@ -46,3 +46,16 @@ std::vector<std::string>& Texts::Get() {
 }
 
 }  // namespace GNATCOLL::Binding
+
+#if defined(__SANITIZE_ADDRESS__)
+// libgpr loses 256 bytes while it processes the naming scheme of an
+// extending project, once per load. Its frames carry no unwind information
+// for the sanitizer's fast unwinder, so only the module can be named. The
+// handles of this binding are allocated from its own frames and stay checked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgnatprj.so\n";
+}
+
+// Keeps standard error as the program writes it.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

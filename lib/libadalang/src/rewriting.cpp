@@ -136,10 +136,9 @@ Span Token_Span(const Unit_Impl& unit, const Bare_Node& node) {
     return {first.Offset, static_cast<size_t>(last.Offset) + last.Length};
 }
 
-// Widens a removed span so that no stray blanks or empty line stay behind: a
-// span alone on its lines takes the blanks before it and its line end; one
-// followed by more text on its line takes the blanks after it; one preceded by
-// text takes the blanks before it.
+// A removed span that stood alone on its lines takes with it the blanks
+// before it on its first line and its line end (blanks before the line end
+// too); otherwise only its own text goes.
 Span Widen(const Text_Type& text, Span span) {
     size_t before = span.First;
     while (before > 0 && Is_Blank(text[before - 1])) --before;
@@ -147,18 +146,14 @@ Span Widen(const Text_Type& text, Span span) {
 
     size_t after = span.Last;
     while (after < text.size() && Is_Blank(text[after])) ++after;
-    size_t line_end = after;
-    if (line_end < text.size() && text[line_end] == U'\r' && line_end + 1 < text.size() &&
-        text[line_end + 1] == U'\n') {
-        ++line_end;
+    if (after < text.size() && text[after] == U'\r' && after + 1 < text.size() &&
+        text[after + 1] == U'\n') {
+        ++after;
     }
-    const bool ends_line = line_end == text.size() || text[line_end] == U'\n';
+    const bool ends_line = after == text.size() || text[after] == U'\n';
 
-    if (starts_line && ends_line) {
-        return {before, line_end < text.size() ? line_end + 1 : line_end};
-    }
-    if (ends_line) return {before, span.Last};
-    return {span.First, after};
+    if (starts_line && ends_line) return {before, after < text.size() ? after + 1 : after};
+    return span;
 }
 
 Text_Type New_Text(const Unit_Rewriting_State& state) {

@@ -855,16 +855,7 @@ Node Parser::Parse_Subtype_Name() {
         } else if (At(Token_Kind::Ada_Tick) && At(Tk_Identifier, 1)) {
             ++Pos;
             Node attribute = Make_Token_Node(Ada_Identifier);
-            Node args = nullptr;
-            if (At(Token_Kind::Ada_Par_Open)) {
-                Mark mark = Save();
-                ++Pos;
-                args = Parse_Call_Suffix();
-                if (!args || !Accept(Token_Kind::Ada_Par_Close)) {
-                    Restore(mark);
-                    args = nullptr;
-                }
-            }
+            Node args = Parse_Call_Suffix();  // ( ... ), or nothing consumed
             name = Make(Ada_Attribute_Ref, start, {name, attribute, args});
         } else {
             return name;

@@ -84,6 +84,8 @@ Node Parser::Parse_Direct_Name() {
 Node Parser::Parse_Name() { return Memoized(Name_Memo, &Parser::Parse_Name_Uncached); }
 
 Node Parser::Parse_Name_Uncached() {
+    Depth_Guard guard(*this);
+    if (!guard.Ok) return nullptr;
     int32_t start = Pos;
     Node name = At(T::Ada_Target) ? Make_Token_Node(K::Ada_Target_Name) : Parse_Direct_Name();
     if (!name) return nullptr;

@@ -12,7 +12,19 @@ namespace Libadalang::Implementation {
 using K = Ada_Node_Kind_Type;
 using T = Token_Kind;
 
-void Parser::Report_Missing_Expr() { Error("Cannot parse <expr>"); }
+namespace {
+
+// A token kind as "Expected X, got Y" messages name it.
+std::string Kind_Image(Token_Kind kind) {
+    std::string_view literal = Common::Token_Kind_Literal(kind);
+    std::string image;
+    if (literal.empty()) return image.append(Common::Token_Kind_Name(kind));
+    return image.append(1, '\'').append(literal).append(1, '\'');
+}
+
+}  // namespace
+
+void Parser::Report_Missing_Expr() { Error("Expected expression, got " + Kind_Image(Tok())); }
 
 // The tokens that end a sequence of statements for the construct around it.
 bool Parser::At_Stmt_List_End() const {
@@ -200,7 +212,11 @@ Node Parser::Parse_Exit_Stmt() {
 bool Parser::Parse_Compound_End(const Token_Kind* keyword, Node* end_name) {
     if (end_name) *end_name = nullptr;
     if (!Expect(T::Ada_End)) return false;
-    if (keyword && !Expect(*keyword)) return false;
+    if (keyword && !Expect(*keyword)) {
+        // "end;" still closes this statement.
+        Accept(T::Ada_Semicolon);
+        return false;
+    }
     if (end_name) *end_name = Parse_Identifier_End_Name();
     Expect_Semicolon();
     return true;

@@ -45,7 +45,7 @@ Node Parser::Parse_Sync_Interfaces() {
 // protected_operation_declaration ::= subprogram_declaration | entry_declaration
 //                                   | aspect_clause | pragma
 // protected_element_declaration ::= protected_operation_declaration | component_declaration
-// The list stops at the first token that starts none of these ("private", "end").
+// The list stops at "private", "end" or the end of the file.
 Node Parser::Parse_Sync_Items(bool is_protected, bool is_private) {
     int32_t start = Pos;
     Node_Vector items;
@@ -64,7 +64,13 @@ Node Parser::Parse_Sync_Items(bool is_protected, bool is_private) {
             else if (is_private && At(Token_Kind::Ada_Identifier))
                 item = Parse_Protected_Component_Decl();
         }
-        if (!item) break;
+        if (!item) {
+            // Recovery: a token that starts no item is skipped, up to the
+            // "private" or "end" that closes the part.
+            if (At(Token_Kind::Ada_End) || At(Token_Kind::Ada_Private) || At(Token_Kind::Ada_Termination)) break;
+            Error("Skipped token " + Token_Text(Pos));
+            item = Make_Token_Node(Ada_Error_Decl);
+        }
         items.push_back(item);
     }
     return Make_List(Ada_Decl_List, start, items);

@@ -114,15 +114,9 @@ Node Parser::Parse_Pragma() {
     int32_t start = Pos;
     ++Pos;
     Node id = Parse_Identifier();
-    if (!id) {
-        Expect(Token_Kind::Ada_Identifier);
-        Node args = Make_Absent_List(Ada_Base_Assoc_List);
-        Node pragma = Make(Ada_Pragma_Node, start, {nullptr, args});
-        Set_Incomplete(pragma);
-        return pragma;
-    }
-    Node args = nullptr;
     bool incomplete = false;
+    if (!id) incomplete = !Expect(Token_Kind::Ada_Identifier);
+    Node args = nullptr;
     if (Accept(Token_Kind::Ada_Par_Open)) {
         int32_t list_start = Pos;
         Node_Vector items;
