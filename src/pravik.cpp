@@ -6,11 +6,8 @@
 // was reported on standard error; 2 is the line writer's own (Vuro_IO).
 #include "pravik.hpp"
 
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
-#include <utility>
 
 #include "ada_exception.hpp"
 #include "gnatcoll/projects.hpp"
@@ -28,37 +25,6 @@ namespace Analysis = Libadalang::Analysis;
 namespace Common = Libadalang::Common;
 using GNATCOLL::Utils::Ends_With;
 using GNATCOLL::Utils::Starts_With;
-
-constexpr size_t Message_Max_Length = 200;
-
-// The full Ada name and the message of the exception in flight. Errors of
-// the C++ run-time get the names their Ada counterparts have.
-std::pair<std::string, std::string> Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Ada::Exception& e) {
-        return {e.Exception_Name(), e.Exception_Message()};
-    } catch (const std::bad_alloc&) {
-        return {Ada::Storage_Error, "heap exhausted"};
-    } catch (const std::length_error& e) {
-        return {Ada::Storage_Error, e.what()};
-    } catch (const std::ios_base::failure& e) {
-        return {"ADA.IO_EXCEPTIONS.DEVICE_ERROR", e.what()};
-    } catch (const std::out_of_range& e) {
-        return {Ada::Constraint_Error, e.what()};
-    } catch (const std::exception& e) {
-        return {Ada::Program_Error, e.what()};
-    } catch (...) {
-        return {Ada::Program_Error, "unknown exception"};
-    }
-}
-
-// "raised NAME : message"; the message is cut to what an Ada exception holds.
-void Report(std::ostream& out, const std::pair<std::string, std::string>& error) {
-    out << "raised " << error.first;
-    if (!error.second.empty()) out << " : " << error.second.substr(0, Message_Max_Length);
-    out << '\n';
-}
 
 std::string Simple_Name(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -115,7 +81,7 @@ int Pravik(int argc, char** argv) {
         return 0;
     } catch (...) {
         // Whatever stopped the run; an error while reporting it escapes.
-        Report(std::cout, Describe(std::current_exception()));
+        Put_Exception_Information(std::cout, Exception_Information(std::current_exception()));
         std::cout << '\n';
         std::cout.flush();
         return 1;
@@ -133,10 +99,10 @@ int main(int argc, char** argv) {
     try {
         return Pravik::Pravik(argc, argv);
     } catch (...) {
-        const auto error = Pravik::Describe(std::current_exception());
+        const auto error = Pravik::Exception_Information(std::current_exception());
         std::cout.exceptions(std::ios_base::goodbit);
         std::cerr << '\n';
-        Pravik::Report(std::cerr, error);
+        Pravik::Put_Exception_Information(std::cerr, error);
         std::cerr.flush();
         return 1;
     }

@@ -295,10 +295,10 @@ TEST(Text_And_Slocs, Non_Ghost_Snapping_Node_And_Leading_Trivia) {
     EXPECT_EQ(Sloc(Ada_Node(part)), "2:13-2:21");  // from the end of "is" to the start of "end"
     EXPECT_EQ(Sloc(Ada_Node(part->Children[0])), "2:14-2:20");
     EXPECT_EQ(Ada_Node(part).Text(), U"X : T;");
-    // A ghost at the first token sits at that token's start, after the comment.
-    EXPECT_EQ(Sloc(Ada_Node(tree.Ghost(Ada_Limited_Absent, 0))), "2:1-2:1");
+    // A ghost at the first token sits at 1:1, even after a leading comment.
+    EXPECT_EQ(Sloc(Ada_Node(tree.Ghost(Ada_Limited_Absent, 0))), "1:1-1:1");
     // The absent list of a part at the very start is clamped to the stream.
-    EXPECT_EQ(Sloc(Ada_Node(tree.Absent_List(Ada_Ada_Node_List, 0))), "2:1-2:1");
+    EXPECT_EQ(Sloc(Ada_Node(tree.Absent_List(Ada_Ada_Node_List, 0))), "1:1-1:1");
 }
 
 TEST(Text_And_Slocs, Tokens_Of_A_Node) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "pravik.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -87,7 +90,10 @@ TEST(Driver, KernelFilesAreSkippedSilently) {
     EXPECT_EQ(run.Status, 0);
 }
 
+// The walk stops at the unit with the task type; what came before stays
+// converted, what comes after is not looked at.
 TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
+    const std::string earlier_task = "package A is\n   task T;\nend A;\n";
     const std::string nested_task_type =
         "package body B is\n"
         "   procedure P is\n"
@@ -99,16 +105,17 @@ TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
         "end B;\n";
     const std::string later_task = "package C is\n   task T;\nend C;\n";
     Directory dir({
-        {"a.ads", "package A is end A;\n"},
+        {"a.ads", earlier_task},
         {"b.adb", nested_task_type},
         {"c.ads", later_task},
     });
     const auto run = Run_Pravik(dir);
-    EXPECT_EQ(run.Out, "Processing file: a.ads\nProcessing file: b.adb\n" + Task_Type_Report);
+    EXPECT_EQ(run.Out, "Processing file: a.ads\n  - Processing task T\nProcessing file: b.adb\n" +
+                           Task_Type_Report);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Status, 1);
-    // Nothing was converted: no backups, sources as they were.
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "b.adb", "c.ads"}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "a.ads.orig", "b.adb", "c.ads"}));
+    EXPECT_EQ(dir.Read("a.ads.orig"), earlier_task);
     EXPECT_EQ(dir.Read("b.adb"), nested_task_type);
     EXPECT_EQ(dir.Read("c.ads"), later_task);
 }
@@ -235,6 +242,31 @@ TEST(Driver, UnwritableStandardOutputEndsWithStatusOne) {
                                   dir.Path());
     EXPECT_TRUE(run.Err.starts_with("\nraised ADA.IO_EXCEPTIONS.DEVICE_ERROR")) << run.Err;
     EXPECT_EQ(run.Status, 1);
+}
+
+// The report line for each kind of error the handler can meet.
+TEST(Driver, ErrorReportLine) {
+    const std::string long_message(250, 'm');
+    const struct {
+        std::exception_ptr error;
+        std::string line;
+    } cases[] = {
+        {std::make_exception_ptr(Ada::Exception(Pravik::Feature_Not_Implemented, "Task types")),
+         "raised PRAVIK.FEATURE_NOT_IMPLEMENTED : Task types\n"},
+        {std::make_exception_ptr(Ada::Exception("GNATCOLL.PROJECTS.INVALID_PROJECT", "")),
+         "raised GNATCOLL.PROJECTS.INVALID_PROJECT\n"},
+        {std::make_exception_ptr(Ada::Exception(Ada::Program_Error, long_message)),
+         "raised PROGRAM_ERROR : " + long_message.substr(0, 200) + "\n"},
+        {std::make_exception_ptr(std::bad_alloc()), "raised STORAGE_ERROR : heap exhausted\n"},
+        {std::make_exception_ptr(std::out_of_range("index 7")), "raised CONSTRAINT_ERROR : index 7\n"},
+        {std::make_exception_ptr(std::runtime_error("odd")), "raised PROGRAM_ERROR : odd\n"},
+        {std::make_exception_ptr(42), "raised PROGRAM_ERROR : unknown exception\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        Pravik::Put_Exception_Information(out, Pravik::Exception_Information(c.error));
+        EXPECT_EQ(out.str(), c.line);
+    }
 }
 
 }  // namespace

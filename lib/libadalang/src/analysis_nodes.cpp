@@ -62,14 +62,11 @@ Source_Location_Range Node_Sloc_Range(const Bare_Node* node) {
     int32_t end_token;
     bool end_at_end;
     bool ghost = node->Is_Ghost();
+    // A ghost with no token before it sits at the very start of the file.
+    if (ghost && node->Token_Start <= 0) return {Source_Location{1, 1}, Source_Location{1, 1}};
     if (ghost) {
-        if (node->Token_Start <= 0) {
-            start_token = 0;
-            start_at_end = false;
-        } else {
-            start_token = node->Token_Start - 1;
-            start_at_end = true;
-        }
+        start_token = node->Token_Start - 1;
+        start_at_end = true;
         end_token = start_token;
         end_at_end = start_at_end;
     } else {

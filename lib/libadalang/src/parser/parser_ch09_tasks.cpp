@@ -50,6 +50,7 @@ Node Parser::Parse_Sync_Items(bool is_protected, bool is_private) {
     int32_t start = Pos;
     Node_Vector items;
     for (;;) {
+        int32_t before = Pos;
         Node item = nullptr;
         if (At(Token_Kind::Ada_Pragma))
             item = Parse_Pragma();
@@ -72,6 +73,7 @@ Node Parser::Parse_Sync_Items(bool is_protected, bool is_private) {
             item = Make_Token_Node(Ada_Error_Decl);
         }
         items.push_back(item);
+        if (Pos == before) break;
     }
     return Make_List(Ada_Decl_List, start, items);
 }

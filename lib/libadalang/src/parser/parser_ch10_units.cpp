@@ -59,6 +59,7 @@ Node Parser::Parse_Context_Clause() {
     int32_t start = Pos;
     Node_Vector items;
     for (;;) {
+        int32_t before = Pos;
         Node item = nullptr;
         if (At(Token_Kind::Ada_Pragma))
             item = Parse_Pragma();
@@ -68,6 +69,7 @@ Node Parser::Parse_Context_Clause() {
             item = Parse_With_Clause();
         if (!item) break;
         items.push_back(item);
+        if (Pos == before) break;
     }
     return Make_List(Ada_Ada_Node_List, start, items);
 }

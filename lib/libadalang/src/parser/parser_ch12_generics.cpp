@@ -109,7 +109,10 @@ Node Parser::Parse_Generic_Formal_Part() {
     ++Pos;
     int32_t list_start = Pos;
     Node_Vector items;
-    while (Node item = Parse_Generic_Formal_Decl()) items.push_back(item);
+    for (int32_t before = Pos; Node item = Parse_Generic_Formal_Decl(); before = Pos) {
+        items.push_back(item);
+        if (Pos == before) break;
+    }
     Node decls = Make_List(Ada_Ada_Node_List, list_start, items);
     return Make(Ada_Generic_Formal_Part, start, {decls});
 }
