@@ -1,7 +1,6 @@
 #include "vuro_processing.hpp"
 
 #include <iostream>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -44,6 +43,7 @@ struct Span {
 
 Span Token_Span(const Ada_Node& node) {
     const auto* bare = node.Internal();
+    if (bare->Is_Ghost()) return {0, 0};  // no text of its own; never replaced
     const auto& first = bare->Unit->Significant_Token(bare->Token_Start);
     const auto& last = bare->Unit->Significant_Token(bare->Token_End);
     return {first.Offset, static_cast<size_t>(last.Offset) + last.Length};
@@ -59,7 +59,7 @@ std::string Text_With_Replacements(const Ada_Node& node,
     size_t next = 0;
     for (const auto& [part, replacement] : replacements) {
         const Span span = Token_Span(part);
-        if (span.First < base + next || span.Last > base + text.size() || span.Last < span.First) {
+        if (span.First < base + next || span.Last > base + text.size() || span.Last <= span.First) {
             continue;  // not a piece of the node's own text
         }
         const size_t first = span.First - base;
@@ -107,6 +107,7 @@ int32_t Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::
 // The image of a non-negative integer as Ada's 'Image writes it: a leading blank.
 std::string Image(int32_t value) { return " " + std::to_string(value); }
 
+// Leaves the writer one level deeper, on the object's second line.
 void Write_Task_Object(const std::string& object, const std::string& init, const std::string& body,
                        int32_t priority) {
     Vuro_IO::New_Line();
@@ -504,6 +505,8 @@ std::string Compact_Name(const Ada_Node& name) {
 }  // namespace
 
 void Process_Main_Procedure(const Ada_Node& root) {
+    // A main source that could not be read has no tree, and so no file name here.
+    if (root.Is_Null()) Ada::Raise(Ada::Program_Error, "The main source holds no subprogram body to convert");
     const std::string main_path = root.Unit().Get_Filename();
     const Ada_Node found = Find_First(root, Common::Ada_Subp_Body);
     if (found.Is_Null()) {

@@ -27,8 +27,9 @@ const Decl_Case Decl_Cases[] = {
      R"(X, Y : constant Integer := 0;
 Z : aliased String (1 .. N);
 R : Integer renames Q.X;
+W : not null Ptr := Get;
 )",
-     R"(AdaNodeList[2:1-4:25]
+     R"(AdaNodeList[2:1-5:25]
 |  ObjectDecl[2:1-2:30]
 |  |ids:
 |  |  DefiningNameList[2:1-2:5]
@@ -115,6 +116,29 @@ R : Integer renames Q.X;
 |  |  |  |  Id[4:21-4:22]: Q
 |  |  |  |suffix:
 |  |  |  |  Id[4:23-4:24]: X
+|  |aspects: <null>
+|  ObjectDecl[5:1-5:25]
+|  |ids:
+|  |  DefiningNameList[5:1-5:2]
+|  |  |  DefiningName[5:1-5:2]
+|  |  |  |name:
+|  |  |  |  Id[5:1-5:2]: W
+|  |has_aliased:
+|  |  AliasedAbsent[5:4-5:4]
+|  |has_constant:
+|  |  ConstantAbsent[5:4-5:4]
+|  |mode:
+|  |  ModeDefault[5:4-5:4]
+|  |type_expr:
+|  |  SubtypeIndication[5:5-5:17]
+|  |  |has_not_null:
+|  |  |  NotNullPresent[5:5-5:13]
+|  |  |name:
+|  |  |  Id[5:14-5:17]: Ptr
+|  |  |constraint: <null>
+|  |default_expr:
+|  |  Id[5:21-5:24]: Get
+|  |renaming_clause: <null>
 |  |aspects: <null>
 )",
      ""},
@@ -1266,6 +1290,65 @@ Y : Integer;
      "2:5: Skipped token ;\n"
      "3:1: Skipped token foo\n"
      "3:4: Skipped token ;\n"},
+
+    // A type without a definition is incomplete; a missing ';' is reported
+    // at the token before it and the declaration kept whole.
+    {"Recovery_In_Types",
+     R"(type T is 5;
+subtype S is Integer
+Z : Integer;
+)",
+     R"(AdaNodeList[2:1-4:13]
+|  TypeDecl[2:1-2:10] <<INCOMPLETE>>
+|  |name:
+|  |  DefiningName[2:6-2:7]
+|  |  |name:
+|  |  |  Id[2:6-2:7]: T
+|  |discriminants: <null>
+|  |type_def: <null>
+|  |aspects: <null>
+|  ErrorDecl[2:11-2:12]
+|  ErrorDecl[2:12-2:13]
+|  SubtypeDecl[3:1-3:21]
+|  |name:
+|  |  DefiningName[3:9-3:10]
+|  |  |name:
+|  |  |  Id[3:9-3:10]: S
+|  |subtype:
+|  |  SubtypeIndication[3:14-3:21]
+|  |  |has_not_null:
+|  |  |  NotNullAbsent[3:13-3:13]
+|  |  |name:
+|  |  |  Id[3:14-3:21]: Integer
+|  |  |constraint: <null>
+|  |aspects: <null>
+|  ObjectDecl[4:1-4:13]
+|  |ids:
+|  |  DefiningNameList[4:1-4:2]
+|  |  |  DefiningName[4:1-4:2]
+|  |  |  |name:
+|  |  |  |  Id[4:1-4:2]: Z
+|  |has_aliased:
+|  |  AliasedAbsent[4:4-4:4]
+|  |has_constant:
+|  |  ConstantAbsent[4:4-4:4]
+|  |mode:
+|  |  ModeDefault[4:4-4:4]
+|  |type_expr:
+|  |  SubtypeIndication[4:5-4:12]
+|  |  |has_not_null:
+|  |  |  NotNullAbsent[4:4-4:4]
+|  |  |name:
+|  |  |  Id[4:5-4:12]: Integer
+|  |  |constraint: <null>
+|  |default_expr: <null>
+|  |renaming_clause: <null>
+|  |aspects: <null>
+)",
+     "2:11: Cannot parse <type_def>\n"
+     "2:11: Skipped token 5\n"
+     "2:12: Skipped token ;\n"
+     "3:14: Missing ';'\n"},
 };
 
 std::string Diagnostics_Image(const Analysis_Unit& unit) {

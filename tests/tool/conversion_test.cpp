@@ -344,6 +344,10 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         {"trailing blanks and no final line end", "p.ads",
          "package P is   \n   task A;\n   X : Integer;   \nend P;",
          "package P is\n   X : Integer;\nend P;\n", "A"},
+        // The new text keeps the syntax error, so the rewriting cannot be
+        // applied: the file and its backup path stay untouched.
+        {"syntax error beside the task", "p.ads",
+         "package P is\n   task A;\n   X : Integer\nend P;\n", "", "A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,6 +356,14 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         std::string expected_out = "Processing file: " + std::string(c.file) + "\n";
         std::istringstream names(c.announced);
         for (std::string name; names >> name;) expected_out += "  - Processing task " + name + "\n";
+        if (c.output.empty()) {
+            EXPECT_EQ(run.Out.substr(run.Out.find("  - Processing")),
+                      expected_out.substr(expected_out.find("  - Processing")) +
+                          "raised PROGRAM_ERROR : Error during rewriting context...\n\n");
+            EXPECT_EQ(dir.Read(c.file), c.input);
+            EXPECT_FALSE(dir.Exists(std::string(c.file) + ".orig"));
+            continue;
+        }
         EXPECT_EQ(run.Out, expected_out + "\nDone.\n");
         EXPECT_EQ(dir.Read(c.file), c.output);
         EXPECT_EQ(dir.Read(std::string(c.file) + ".orig"), c.input);

@@ -100,9 +100,9 @@ TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     EXPECT_EQ(Relative(dir, names),
               (std::vector<std::string>{"ext/e.adb", "l1.ads", "l2.ads", "real/r.ads"}));
 
-    const auto list = Vuro_Utils::To_String_Vector(*found);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(Relative(dir, list)[0] == "l1.ads" || Relative(dir, list)[1] == "l1.ads", true);
+    auto list = Relative(dir, Vuro_Utils::To_String_Vector(*found));
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list, (std::vector<std::string>{"ext/e.adb", "l1.ads"}));
 }
 
 TEST(Source_List, UnreadableDirectoryStopsTheRun) {

@@ -1,6 +1,7 @@
 with Ada.Exceptions;
 with Ada.Strings.Unbounded;
 with Ada.Unchecked_Deallocation;
+with GNAT.Strings;
 with System.Address_To_Access_Conversions;
 
 with GNATCOLL.Projects;
@@ -10,6 +11,7 @@ package body Pravik_GNATCOLL is
 
    use Ada.Strings.Unbounded;
    use type System.Address;
+   use type GNAT.Strings.String_List_Access;
    use GNATCOLL.Projects;
    use GNATCOLL.VFS;
 
@@ -66,11 +68,13 @@ package body Pravik_GNATCOLL is
    -- Environment_Initialize --
    ----------------------------
 
-   function Environment_Initialize (Env : out System.Address) return int is
+   function Environment_Initialize
+     (IDE_Mode : int; Env : out System.Address) return int
+   is
       Result : Project_Environment_Access;
    begin
       Env := System.Null_Address;
-      Initialize (Result, IDE_Mode => False);
+      Initialize (Result, IDE_Mode => IDE_Mode /= 0);
       Env := Env_Handles.To_Address (Env_Handles.Object_Pointer (Result));
       return 0;
    exception
@@ -256,18 +260,53 @@ package body Pravik_GNATCOLL is
       Case_Sensitive : int;
       Result         : out int) return int
    is
+      Self  : constant Project_Type := Project_Of (Project);
+      Mains : GNAT.Strings.String_List_Access;
+
+      --  Whether the base name of Name is one of the Main values. Is_Main_File
+      --  lists every source of the project before it looks at the names, so
+      --  this test, which it implies, spares that list for all other files.
+      function Named_As_Main (Name : String) return Boolean is
+         Base_First : Positive := Name'First;
+      begin
+         for J in Name'Range loop
+            if Name (J) = '/' then
+               Base_First := J + 1;
+            end if;
+         end loop;
+         if Mains = null then
+            return False;
+         end if;
+         for Main of Mains.all loop
+            if Case_Sensitive = 0
+              or else Main.all = Name (Base_First .. Name'Last)
+            then
+               return True;
+            end if;
+         end loop;
+         return False;
+      end Named_As_Main;
+
    begin
       Result := 0;
-      if Project_Of (Project).Is_Main_File
-        (File           => +Interfaces.C.Strings.Value (File),
-         Case_Sensitive => Case_Sensitive /= 0)
-      then
-         Result := 1;
-      end if;
+      declare
+         Name : constant String := Interfaces.C.Strings.Value (File);
+      begin
+         Mains := Self.Attribute_Value (Main_Attribute, Use_Extended => True);
+         if Named_As_Main (Name)
+           and then Self.Is_Main_File
+             (File           => +Name,
+              Case_Sensitive => Case_Sensitive /= 0)
+         then
+            Result := 1;
+         end if;
+         GNAT.Strings.Free (Mains);
+      end;
       return 0;
    exception
       when E : others =>
          Keep (E);
+         GNAT.Strings.Free (Mains);
          return 1;
    end Project_Is_Main_File;
 

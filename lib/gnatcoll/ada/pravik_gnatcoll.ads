@@ -27,7 +27,8 @@ package Pravik_GNATCOLL is
      with Export, Convention => C, External_Name => "pravik_gnatcoll_last_error";
    --  Calls Sink twice: the kept exception's full name, then its message.
 
-   function Environment_Initialize (Env : out System.Address) return int
+   function Environment_Initialize
+     (IDE_Mode : int; Env : out System.Address) return int
      with Export, Convention => C,
           External_Name => "pravik_gnatcoll_environment_initialize";
    procedure Environment_Free (Env : System.Address)

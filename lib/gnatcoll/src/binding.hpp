@@ -15,7 +15,7 @@ void pravikgnatcollinit();
 void pravikgnatcollfinal();
 
 void pravik_gnatcoll_last_error(pravik_gnatcoll_sink sink, void* context);
-int pravik_gnatcoll_environment_initialize(void** env);
+int pravik_gnatcoll_environment_initialize(int ide_mode, void** env);
 void pravik_gnatcoll_environment_free(void* env);
 int pravik_gnatcoll_tree_new(void** tree);
 void pravik_gnatcoll_tree_free(void* tree);

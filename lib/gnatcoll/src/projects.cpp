@@ -11,11 +11,9 @@ Project_Environment::~Project_Environment() {
 }
 
 void Initialize(Project_Environment_Access& self, bool ide_mode) {
-    // The binding always starts without IDE mode: nothing here needs it.
-    (void)ide_mode;
     Binding::Elaborate();
     void* handle = nullptr;
-    Check(pravik_gnatcoll_environment_initialize(&handle));
+    Check(pravik_gnatcoll_environment_initialize(ide_mode, &handle));
     try {
         self.reset(new Project_Environment(handle));
     } catch (...) {

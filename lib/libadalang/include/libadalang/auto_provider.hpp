@@ -1,5 +1,6 @@
 // Libadalang.Auto_Provider: source files found under directories, and a unit
-// provider that knows the units those files hold.
+// provider that knows the units those files hold. A program that uses it
+// links the target gnatcoll (for GNATCOLL::VFS).
 #pragma once
 
 #include <map>

@@ -1,5 +1,6 @@
 // Libadalang.Project_Provider: a unit provider that finds the file of a unit
-// through a loaded GNATCOLL project tree.
+// through a loaded GNATCOLL project tree. A program that uses it links the
+// target gnatcoll.
 #pragma once
 
 #include <string>
@@ -25,8 +26,6 @@ public:
     // naming scheme and source directories say; "" when the project does not know it.
     std::string Get_Unit_Filename(const Langkit_Support::Text::Text_Type& name,
                                   Analysis::Analysis_Unit_Kind kind) const override;
-
-    const GNATCOLL::Projects::Project_Tree* Tree() const { return tree_; }
 
 private:
     void Release() noexcept;

@@ -252,7 +252,7 @@ Node Parser::Parse_Type_Decl() {
     }
     Node type_def = Parse_Type_Def();
     if (!type_def) {
-        Error("Cannot parse type_def");
+        Error("Cannot parse <type_def>");
         Node decl = Make(Ada_Type_Decl, start, {name, discriminants, nullptr, nullptr});
         Set_Incomplete(decl);
         return decl;

@@ -22,7 +22,7 @@ Node Parser::Parse_Subp_Spec() {
     Node name = Parse_Defining_Name();
     Node params = Parse_Params();
     Node returns = nullptr;
-    bool incomplete = false;
+    bool incomplete = params && params->Incomplete;
     if (Accept(Token_Kind::Ada_Return)) {
         returns = Parse_Type_Expr();
         if (!returns) incomplete = !Expect(Tk_Identifier);
@@ -158,7 +158,9 @@ Node Parser::Parse_Subp_Decl_Or_Body() {
             Pos += 2;
             Node aspects = Parse_Aspect_Spec();
             Expect_Semicolon();
-            return Make(simple_kind, start, {overriding, spec, aspects});
+            Node decl = Make(simple_kind, start, {overriding, spec, aspects});
+            if (spec->Incomplete) Set_Incomplete(decl);
+            return decl;
         }
         if (At(Token_Kind::Ada_Par_Open, 1) || At(Token_Kind::Ada_Brack_Open, 1)) {
             Mark is_mark = Save();
@@ -183,7 +185,9 @@ Node Parser::Parse_Subp_Decl_Or_Body() {
     Node aspects = Parse_Aspect_Spec();
     if (At(Token_Kind::Ada_Is)) return Parse_Subp_Body_Rest(start, overriding, spec, aspects);
     Expect_Semicolon();
-    return Make(Ada_Subp_Decl, start, {overriding, spec, aspects});
+    Node decl = Make(Ada_Subp_Decl, start, {overriding, spec, aspects});
+    if (spec->Incomplete) Set_Incomplete(decl);
+    return decl;
 }
 
 // is declarative_part begin handled_sequence_of_statements end [designator] ;

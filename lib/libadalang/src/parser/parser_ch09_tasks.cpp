@@ -5,16 +5,6 @@ namespace Libadalang::Implementation {
 
 using namespace Common;
 
-namespace {
-// A token kind as "Expected ..., got X" names it.
-std::string Got(Token_Kind kind) {
-    std::string_view literal = Token_Kind_Literal(kind);
-    std::string result;
-    if (literal.empty()) return result.append(Token_Kind_Name(kind));
-    return result.append(1, '\'').append(literal).append(1, '\'');
-}
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Shared pieces of task and protected declarations
 

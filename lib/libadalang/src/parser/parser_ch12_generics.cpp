@@ -7,27 +7,20 @@ namespace Libadalang::Implementation {
 using namespace Common;
 
 namespace {
-// A token kind as "Expected ..., got X" names it.
-std::string Got(Token_Kind kind) {
-    std::string_view literal = Token_Kind_Literal(kind);
-    std::string result;
-    if (literal.empty()) return result.append(Token_Kind_Name(kind));
-    return result.append(1, '\'').append(literal).append(1, '\'');
-}
 
 bool Is_Name_Token(Token_Kind kind) {
     return kind == Token_Kind::Ada_Identifier || kind == Token_Kind::Ada_String ||
            kind == Token_Kind::Ada_Char;
 }
-}  // namespace
 
 // Whether a static name (A.B."+") starts at Offset; the offset just after it, or -1.
-static int Skip_Static_Name(const Parser& parser, int offset) {
+int Skip_Static_Name(const Parser& parser, int offset) {
     if (!Is_Name_Token(parser.Tok(offset))) return -1;
     ++offset;
     while (parser.At(Token_Kind::Ada_Dot, offset) && Is_Name_Token(parser.Tok(offset + 1))) offset += 2;
     return offset;
 }
+}  // namespace
 
 bool Parser::At_Generic_Instantiation() const {
     int offset = 0;

@@ -5,15 +5,12 @@ namespace Libadalang::Implementation {
 
 using namespace Common;
 
-namespace {
-// A token kind as "Expected ..., got X" names it.
-std::string Got(Token_Kind kind) {
+std::string Parser::Got(Token_Kind kind) {
     std::string_view literal = Token_Kind_Literal(kind);
     std::string result;
     if (literal.empty()) return result.append(Token_Kind_Name(kind));
     return result.append(1, '\'').append(literal).append(1, '\'');
 }
-}  // namespace
 
 // aspect_spec ::= with aspect_assoc {, aspect_assoc}
 // Recovery: when no aspect follows "with", nothing is consumed (the "with"
@@ -30,19 +27,20 @@ Node Parser::Parse_Aspect_Spec() {
         return nullptr;
     }
     Node_Vector assocs{first};
-    while (At(Token_Kind::Ada_Comma)) {
-        int32_t comma = Pos;
-        ++Pos;
+    bool incomplete = false;
+    while (Accept(Token_Kind::Ada_Comma)) {
         Node assoc = Parse_Aspect_Assoc();
         if (!assoc) {
             Error("Expected Identifier, got " + Got(Tok()));
-            Pos = comma + 1;
+            incomplete = true;
             break;
         }
         assocs.push_back(assoc);
     }
     Node list = Make_List(Ada_Aspect_Assoc_List, list_start, assocs);
-    return Make(Ada_Aspect_Spec, start, {list});
+    Node spec = Make(Ada_Aspect_Spec, start, {list});
+    if (incomplete) Set_Incomplete(spec);
+    return spec;
 }
 
 // aspect_assoc ::= name [=> (expression | contract_cases)]
