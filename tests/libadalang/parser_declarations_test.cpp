@@ -1393,4 +1393,17 @@ TEST(Parser_Declarations_Nesting, Deep_Packages_And_Access_Parameters) {
     }
 }
 
+// Constraints nest through expressions too; a failed deep alternative is
+// backtracked, so only the diagnostics of what remains are kept.
+TEST(Parser_Declarations_Nesting, Deep_Constraints) {
+    const int depth = 20000;
+    std::string decl = "X : T ";
+    for (int i = 0; i < depth; ++i) decl += "(T ";
+    decl += std::string(depth, ')') + ";\n";
+    Analysis_Context context = Create_Context();
+    Analysis_Unit unit = context.Get_From_Buffer("p.ads", "", "package P is\n" + decl + "end P;\n");
+    EXPECT_TRUE(unit.Has_Diagnostics());
+    EXPECT_EQ(unit.Root().Kind(), Libadalang::Common::Ada_Compilation_Unit);
+}
+
 }  // namespace

@@ -313,7 +313,7 @@ public:
     Node Parse_Pragma();                    // Pragma_Node, or nullptr
     Node Parse_Rep_Clause();                // for ... use ...;, or nullptr
     // Helpers of chapter 13.
-    static std::string Got(Token_Kind kind);  // a token kind as "Expected ..., got X" names it
+    static std::string Kind_In_Message(Token_Kind kind);  // a token kind as "Expected ..., got X" names it
     Node Parse_Aspect_Assoc();
     Node Parse_Contract_Cases();            // ( guard => consequence {, ...} )
     Node Parse_Contract_Case_Assoc();

@@ -78,14 +78,14 @@ Node Parser::Parse_Protected_Component_Decl() {
     bool incomplete = !Expect(Token_Kind::Ada_Colon);
     Node definition = Parse_Component_Def();
     if (!definition) {
-        if (!incomplete) Error("Expected Identifier, got " + Got(Tok()));
+        if (!incomplete) Error("Expected Identifier, got " + Kind_In_Message(Tok()));
         incomplete = true;
     }
     Node default_expr = nullptr;
     if (Accept(Token_Kind::Ada_Assign)) {
         default_expr = Parse_Expr();
         if (!default_expr) {
-            Error("Expected expression, got " + Got(Tok()));
+            Error("Expected expression, got " + Kind_In_Message(Tok()));
             incomplete = true;
         }
     }
@@ -395,7 +395,7 @@ Node Parser::Parse_Entry_Body() {
         if (!Expect(Token_Kind::Ada_In)) incomplete = true;
         Node subtype = Parse_Discrete_Subtype_Definition();
         if (!subtype) {
-            Error("Expected expression, got " + Got(Tok()));
+            Error("Expected expression, got " + Kind_In_Message(Tok()));
             incomplete = true;
         }
         if (!Expect(Token_Kind::Ada_Par_Close)) incomplete = true;
@@ -412,7 +412,7 @@ Node Parser::Parse_Entry_Body() {
     if (Expect(Token_Kind::Ada_When)) {
         barrier = Parse_Expr();
         if (!barrier) {
-            Error("Expected expression, got " + Got(Tok()));
+            Error("Expected expression, got " + Kind_In_Message(Tok()));
             incomplete = true;
         }
     } else {
@@ -457,7 +457,7 @@ Node Parser::Parse_Tasking_Stmt() {
                              ? Make_Token_Node(Ada_Until_Present)
                              : Make_Ghost(Ada_Until_Absent);
         Node expr = Parse_Expr();
-        if (!expr) Error("Expected expression, got " + Got(Tok()));
+        if (!expr) Error("Expected expression, got " + Kind_In_Message(Tok()));
         Expect_Semicolon();
         Node stmt = Make(Ada_Delay_Stmt, start, {has_until, expr});
         if (!expr) Set_Incomplete(stmt);
@@ -501,7 +501,7 @@ Node Parser::Parse_Tasking_Stmt() {
         int32_t start = Pos;
         ++Pos;
         Node call_name = Parse_Expr();
-        if (!call_name) Error("Expected Identifier, got " + Got(Tok()));
+        if (!call_name) Error("Expected Identifier, got " + Kind_In_Message(Tok()));
         Node has_abort = nullptr;
         if (At(Token_Kind::Ada_With) && At(Token_Kind::Ada_Abort, 1)) {
             int32_t abort_start = Pos;
@@ -583,7 +583,7 @@ Node Parser::Parse_Select_Stmt() {
         if (Accept(Token_Kind::Ada_When)) {
             condition = Parse_Expr();
             if (!condition) {
-                Error("Expected expression, got " + Got(Tok()));
+                Error("Expected expression, got " + Kind_In_Message(Tok()));
                 incomplete = true;
             }
             if (!Expect(Token_Kind::Ada_Arrow)) incomplete = true;

@@ -65,7 +65,7 @@ Node Parser::Parse_Generic_Decl() {
         Expect_Semicolon();
         return Make(Ada_Generic_Subp_Decl, start, {formal_part, internal});
     }
-    Error("Expected 'package', got " + Got(Tok()));
+    Error("Expected 'package', got " + Kind_In_Message(Tok()));
     Node decl = Make(Ada_Generic_Package_Decl, start, {formal_part, nullptr});
     Set_Incomplete(decl);
     return decl;
@@ -194,7 +194,7 @@ Node Parser::Parse_Formal_Subp_Decl() {
         else
             default_expr = Parse_Name();
         if (!default_expr && !is_abstract) {
-            Error("Expected '<>', got " + Got(Tok()));
+            Error("Expected '<>', got " + Kind_In_Message(Tok()));
             incomplete = true;
         }
     }
@@ -341,7 +341,7 @@ Node Parser::Parse_Generic_Actual_Part() {
         else
             value = Parse_Expr();
         if (!value) {
-            Error("Expected expression, got " + Got(Tok()));
+            Error("Expected expression, got " + Kind_In_Message(Tok()));
             incomplete = true;
             Pos = assoc_start;
             break;

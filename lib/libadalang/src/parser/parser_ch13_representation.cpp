@@ -5,7 +5,7 @@ namespace Libadalang::Implementation {
 
 using namespace Common;
 
-std::string Parser::Got(Token_Kind kind) {
+std::string Parser::Kind_In_Message(Token_Kind kind) {
     std::string_view literal = Token_Kind_Literal(kind);
     std::string result;
     if (literal.empty()) return result.append(Token_Kind_Name(kind));
@@ -31,7 +31,7 @@ Node Parser::Parse_Aspect_Spec() {
     while (Accept(Token_Kind::Ada_Comma)) {
         Node assoc = Parse_Aspect_Assoc();
         if (!assoc) {
-            Error("Expected Identifier, got " + Got(Tok()));
+            Error("Expected Identifier, got " + Kind_In_Message(Tok()));
             incomplete = true;
             break;
         }
@@ -54,7 +54,7 @@ Node Parser::Parse_Aspect_Assoc() {
         value = Parse_Expr();
         if (!value) value = Parse_Contract_Cases();
         if (!value) {
-            Error("Expected expression, got " + Got(Tok()));
+            Error("Expected expression, got " + Kind_In_Message(Tok()));
             Node assoc = Make(Ada_Aspect_Assoc, start, {name, nullptr});
             Set_Incomplete(assoc);
             return assoc;
@@ -121,7 +121,7 @@ Node Parser::Parse_Pragma() {
         do {
             Node argument = Parse_Pragma_Argument();
             if (!argument) {
-                Error("Expected expression, got " + Got(Tok()));
+                Error("Expected expression, got " + Kind_In_Message(Tok()));
                 incomplete = true;
                 break;
             }
@@ -232,7 +232,7 @@ Node Parser::Parse_Rep_Clause() {
     }
 
     Node expr = Parse_Expr();
-    if (!expr) Error("Expected expression, got " + Got(Tok()));
+    if (!expr) Error("Expected expression, got " + Kind_In_Message(Tok()));
     Expect_Semicolon();
     Node clause = Make(Ada_Attribute_Def_Clause, start, {name, expr});
     if (!expr) Set_Incomplete(clause);
@@ -248,7 +248,7 @@ Node Parser::Parse_Component_Clause() {
     bool incomplete = false;
     Node position = Parse_Simple_Expr();
     if (!position) {
-        Error("Expected expression, got " + Got(Tok()));
+        Error("Expected expression, got " + Kind_In_Message(Tok()));
         incomplete = true;
     }
     Node range = Parse_Range_Spec();
