@@ -72,6 +72,8 @@ std::string Text_With_Replacements(const Ada_Node& node,
     return Vuro_IO::Trim(result);
 }
 
+bool Is_Renaming(const Object_Decl& decl) { return !decl.F_Renaming_Clause().Is_Null(); }
+
 bool Has_Anonymous_Array_Type(const Object_Decl& decl) {
     const LAL::Type_Expr type = decl.F_Type_Expr();
     if (type.Is_Null() || type.Kind() != Common::Ada_Anonymous_Type) return false;
@@ -204,6 +206,13 @@ void Rename_Task_Variables(const Task_Body& task) {
     const std::string prefix = Get_Task_Name(task);
     for (const Ada_Node& node : LAL_Extensions::Find_All(task.F_Decls(), Common::Ada_Object_Decl)) {
         const Object_Decl decl = node.As_Object_Decl();
+        if (Is_Renaming(decl)) {
+            // The names it renames are given back by the renamings before it.
+            Vuro_IO::Write_Indentation();
+            Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
+            Vuro_IO::Remove_Indentation();
+            continue;
+        }
         const std::string type_text = Renaming_Subtype(decl, prefix);
         for (const LAL::Defining_Name name : decl.F_Ids()) {
             Helper::Write_Rename_Variable(Helper::Get_Node_As_String(name), type_text, prefix);
@@ -284,22 +293,26 @@ int32_t Priority_Value(std::string_view text) {
     }
     uint64_t value = 0;
     if (!scan_numeral(10, value)) Bad_Value(text);
+    unsigned base = 10;
     if (at(p) == '#' || at(p) == ':') {
         const char base_mark = at(p);
         if (value < 2 || value > 16) Bad_Value(text);
+        base = static_cast<unsigned>(value);
         ++p;
-        if (!scan_numeral(static_cast<unsigned>(value), value) || at(p) != base_mark) {
-            Bad_Value(text);
-        }
+        if (!scan_numeral(base, value) || at(p) != base_mark) Bad_Value(text);
         ++p;
     }
     if (at(p) == 'E' || at(p) == 'e') {
         ++p;
         if (at(p) == '+') ++p;
+        // The exponent is a power of the base. A huge exponent only matters
+        // for a value that is not 0, which then overflows anyway.
+        const bool value_overflow = overflow;
         uint64_t exponent = 0;
         if (!scan_numeral(10, exponent)) Bad_Value(text);
+        overflow = value_overflow;
         for (uint64_t i = 0; i < exponent && value != 0 && !overflow; ++i) {
-            value *= 10;
+            value *= base;
             if (value >= Limit) overflow = true;
         }
     }
@@ -350,8 +363,11 @@ void Process_Task_Body(const Task_Body& task) {
     const std::string name = Get_Task_Name(task);
     std::cout << "  - Processing task " << name << '\n';
 
-    for (const Ada_Node& decl : LAL_Extensions::Find_All(task.F_Decls(), Common::Ada_Object_Decl)) {
-        Helper::Write_Global_Variable(decl.As_Object_Decl(), name);
+    for (const Ada_Node& node : LAL_Extensions::Find_All(task.F_Decls(), Common::Ada_Object_Decl)) {
+        const Object_Decl decl = node.As_Object_Decl();
+        // A renaming names objects of the task, which do not exist at package
+        // level: it is declared again inside each procedure instead.
+        if (!Is_Renaming(decl)) Helper::Write_Global_Variable(decl, name);
     }
 
     const std::string init = Get_Task_Init_Procedure(task);

@@ -56,7 +56,8 @@ void Write_Rename_Variable(std::string_view identifiers, std::string_view type_t
 std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix);
 
 // One renaming per object name declared anywhere in the task's declarative
-// part, so that the statements copied into its procedures keep their names.
+// part, so that the statements copied into its procedures keep their names;
+// a renaming declaration of the task is repeated as written, in its place.
 void Rename_Task_Variables(const Task_Body& task);
 
 // The unit's context clauses, one item per line, then the with clause of the

@@ -84,7 +84,7 @@ TEST(Priority_Value, Reads_Ada_Integer_Literals) {
         {"7", 7},           {" 10 ", 10},       {"1_0", 10},       {"16#1F#", 31},
         {"2#1010#", 10},    {"16:ff:", 255},    {"1E2", 100},      {"1e+2", 100},
         {"+5", 5},          {"-0", 0},          {"0E99", 0},       {"2147483647", 2147483647},
-        {"8#7_7#", 63},
+        {"8#7_7#", 63},     {"2#1#E3", 8},      {"16#1#e+1", 16},  {"0E99999999999", 0},
     };
     for (const auto& c : good) {
         SCOPED_TRACE(c.text);
@@ -109,6 +109,7 @@ TEST(Priority_Value, Rejects_What_Value_Rejects) {
         {"16#1F", "bad input for 'Value: \"16#1F\""},
         {"2147483648", "bad input for 'Value: \"2147483648\""},
         {"1E10", "bad input for 'Value: \"1E10\""},
+        {"2#1#E31", "bad input for 'Value: \"2#1#E31\""},
         {"-1", "range check failed"},
     };
     for (const auto& c : bad) {
@@ -183,6 +184,9 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              "   type Keeper_Table_Type is array (1 .. 3) of Integer;",
              "   Keeper_Table : Keeper_Table_Type := (others => 0);",
              "      Table : Keeper_Table_Type renames Keeper_Table;",
+             // A renaming of the task's objects is repeated after their
+             // renamings; it has no package-level copy.
+             "      First : Integer renames Table (1);",
              "      Step : Integer renames Keeper_Step;",
              "   W\xe4" "chter_Z\xe4" "hler : Natural := 0;",
              "      Z\xe4" "hler : Natural renames W\xe4" "chter_Z\xe4" "hler;",
@@ -236,6 +240,25 @@ TEST(Package_Body_Conversion, Loop_Forms_Split_The_Task) {
               "   begin\n"
               "      Log.Put (Ticks);\n"
               "   end After_Loop_Body;");
+    // A named loop is an ordinary statement; the plain loop after it is the
+    // main loop. The exception handler is dropped (its Log.Stop above).
+    EXPECT_EQ(section("   procedure Named_First_Init is", "end Named_First_Body;"),
+              "   procedure Named_First_Init is\n"
+              "   begin\n"
+              "      null;\n"
+              "      Warm_Up : loop\n"
+              "               exit Warm_Up when Ticks > 3;\n"
+              "               Ticks := Ticks + 1;\n"
+              "            end loop Warm_Up;\n"
+              "   end Named_First_Init;\n"
+              "\n"
+              "\n"
+              "   procedure Named_First_Body;\n"
+              "\n"
+              "   procedure Named_First_Body is\n"
+              "   begin\n"
+              "      Ticks := Ticks + 2;\n"
+              "   end Named_First_Body;");
     EXPECT_EQ(text.find("Log.Stop"), std::string::npos);
 }
 
@@ -287,6 +310,45 @@ TEST(Package_Body_Conversion, Unit_Without_Package_Body_Is_Refused_Untouched) {
                                " holds no package body to convert its tasks into\n\n");
         EXPECT_EQ(dir.List(), std::vector<std::string>{c.file});
         EXPECT_EQ(dir.Read(c.file), c.text);
+    }
+}
+
+// A directory in the way of the backup makes the rename fail, also for root.
+TEST(Conversions, Refused_Backup_Leaves_The_Source_Untouched) {
+    const std::string gpr = "project M is\n   for Main use (\"m.adb\");\nend M;\n";
+    const std::string body = "package body P is\n   task body W is\n   begin\n      null;\n   end W;\nend P;\n";
+    const std::string spec = "package P is\n   task W;\nend P;\n";
+    const std::string main = "procedure M is\nbegin\n   null;\nend M;\n";
+    const struct {
+        const char* name;
+        std::vector<Scratch::Entry> entries;
+        std::vector<std::string> arguments;
+        const char* file;
+        const char* content;
+        const char* output;
+    } cases[] = {
+        {"package body",
+         {Scratch::File("p.adb", body), Scratch::Dir("p.adb.orig")},
+         {}, "p.adb", body.c_str(),
+         "Processing file: p.adb\n"},
+        {"specification",
+         {Scratch::File("p.ads", spec), Scratch::Dir("p.ads.orig")},
+         {}, "p.ads", spec.c_str(),
+         "Processing file: p.ads\n  - Processing task W\n"},
+        {"main procedure",
+         {Scratch::File("m.gpr", gpr), Scratch::File("m.adb", main), Scratch::Dir("m.adb.orig")},
+         {"m.gpr"}, "m.adb", main.c_str(),
+         "Processing file: m.adb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch::Directory dir(c.entries);
+        const std::vector<std::string> before = dir.List();
+        Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, std::string(c.output) + "raised STORAGE_ERROR : File cannot be backed up\n\n");
+        EXPECT_EQ(dir.Read(c.file), c.content);
+        EXPECT_EQ(dir.List(), before);
     }
 }
 
@@ -443,14 +505,17 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
                         "pragma Locking_Policy (Ceiling_Locking);\npragma Queuing_Policy (Priority_Queuing);\n"
                         "pragma Ravenscar;\npragma Profile (Ravenscar);\n"
                         "pragma profile (Ravenscar);\npragma Ada_2012;\nwith Leds;\n"
-                        "procedure Blink is\nbegin\n   loop\n      Leds.Toggle;\n   end loop;\nend Blink;\n")},
+                        "procedure Blink is\nbegin\n   loop\n      pragma Assert (True);\n      Leds.Toggle;\n"
+                        "   end loop;\nend Blink;\n")},
          "blink.adb", "main_task_blink.adb",
          {"pragma Task_Dispatching_Policy (FIFO_Within_Priorities);\n"
           "pragma Locking_Policy (Ceiling_Locking);\npragma Queuing_Policy (Priority_Queuing);\n"
           "pragma Ravenscar;\npragma Profile (Ravenscar);\n\nwith Main_Task_Blink;\n\n"
           "procedure Blink is\nbegin\n   null;\nend Blink;\n"},
          {"pragma profile (Ravenscar);", "pragma Ada_2012;", "with Leds;",
-          "   procedure Blink_Init is\n   begin\n      null;\n   end Blink_Init;"},
+          "   procedure Blink_Init is\n   begin\n      null;\n   end Blink_Init;",
+          // A pragma of the main loop is copied like its statements.
+          "   procedure Blink_Body is\n   begin\n      pragma Assert (True);\n      Leds.Toggle;\n   end Blink_Body;"},
          {},
          true},
         {"no declarations, no plain loop, no priority",

@@ -1,6 +1,7 @@
 #include "vuro_io.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,30 @@ TEST(Vuro_IO_Write_Line, Lines_Follow_The_Writer_Rules) {
 
 TEST(Vuro_IO_Write_Line, New_Line_Is_Never_Indented) {
     EXPECT_EQ(Capture(2, [] { Vuro_IO::New_Line(); }), "\n");
+}
+
+// On a sequenced-packet socket every write arrives as one message, so the
+// messages show how the lines were handed to the platform.
+TEST(Vuro_IO_Write_Line, Each_Line_Is_One_Write) {
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets), 0);
+    Vuro_IO::Set_Output(sockets[0]);
+    Vuro_IO::Write_Indentation();
+    Vuro_IO::Write_Line("a\n\nb  ");
+    Vuro_IO::Write_Line(Repeat('x', 32'763));
+    Vuro_IO::Remove_Indentation();
+    Vuro_IO::Set_Output(1);
+
+    std::vector<std::string> writes;
+    std::vector<char> message(40'000);
+    for (int i = 0; i < 4; ++i) {
+        const ssize_t size = ::recv(sockets[1], message.data(), message.size(), MSG_DONTWAIT);
+        if (size < 0) break;
+        writes.emplace_back(message.data(), static_cast<size_t>(size));
+    }
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+    EXPECT_EQ(writes, (std::vector<std::string>{"   a\n", "\n", "   b\n", Repeat('x', 32'763) + "\n"}));
 }
 
 TEST(Vuro_IO_Indentation, Counts_Modulo_40) {
