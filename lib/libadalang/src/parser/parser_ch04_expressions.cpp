@@ -735,6 +735,8 @@ Node Parser::Parse_Quantified_Expr() {
 }
 
 // declare_expr ::= declare {object_decl | pragma} begin expr
+// Only object declarations and renamings: a named number ("X : constant :=
+// 1;") is no declare item, and ends the list.
 Node Parser::Parse_Decl_Expr() {
     int32_t start = Pos;
     if (!At(T::Ada_Declare)) return nullptr;
@@ -743,8 +745,13 @@ Node Parser::Parse_Decl_Expr() {
     int32_t decls_start = Pos;
     Node_Vector decls;
     for (;;) {
+        Mark before_decl = Save();
         Node decl = At(T::Ada_Pragma) ? Parse_Pragma() : Parse_Object_Decl();
         if (!decl) break;
+        if (decl->Kind == K::Ada_Number_Decl) {
+            Restore(before_decl);
+            break;
+        }
         decls.push_back(decl);
     }
     Node decl_list = Make_List(K::Ada_Ada_Node_List, decls_start, decls);
@@ -875,10 +882,13 @@ Node Parser::Parse_Iterated_Assoc() {
     return Make(K::Ada_Iterated_Assoc, start, {spec, key, value});
 }
 
-// update_attr_aggregate ::= aggregate
-//                         | ( multidim_array_assoc {, multidim_array_assoc} )
+// update_attr_aggregate ::= paren_aggregate | ( multidim_array_assoc {, multidim_array_assoc} )
 // multidim_array_assoc ::= aggregate {| aggregate} => expr
+// The arguments of 'Update are in parentheses, never in square brackets.
+// Since a choice may itself be an aggregate, the first form always wins
+// when both parse: a Multi_Dim_Array_Assoc is built only when it does not.
 Node Parser::Parse_Update_Attr_Aggregate() {
+    if (!At(T::Ada_Par_Open)) return nullptr;
     if (Node aggregate = Parse_Aggregate()) return aggregate;
     int32_t start = Pos;
     if (!Accept(T::Ada_Par_Open)) return nullptr;
@@ -891,7 +901,7 @@ Node Parser::Parse_Update_Attr_Aggregate() {
         Node_Vector designators;
         while (Node designator = Parse_Aggregate()) {
             designators.push_back(designator);
-            if (!At(T::Ada_Pipe) || !At(T::Ada_Par_Open, 1)) break;
+            if (!At(T::Ada_Pipe) || (!At(T::Ada_Par_Open, 1) && !At(T::Ada_Brack_Open, 1))) break;
             ++Pos;
         }
         Node value = nullptr;

@@ -1,0 +1,213 @@
+// Tree shapes decided by the grammar's ordered choice, where the first
+// alternative that parses wins even when a later one would read the source
+// "better", and the ranges of snapping nodes that consumed no token. Each
+// case dumps the first node of a kind (in document order) and compares it
+// with a dump written from the tree model, ranges included.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "libadalang/analysis.hpp"
+
+namespace {
+
+using namespace Libadalang::Analysis;
+using namespace Libadalang::Common;
+
+struct Shape_Case {
+    const char* Name;
+    const char* Source;            // a whole compilation unit
+    Ada_Node_Kind_Type Kind;       // the node dumped: the first of this kind
+    const char* Expected;
+    const char* First_Diagnostic;  // "" when the source parses cleanly
+};
+
+Ada_Node First_Of_Kind(const Ada_Node& root, Ada_Node_Kind_Type kind) {
+    Ada_Node found;
+    root.Traverse([&](const Ada_Node& node) {
+        if (node.Kind() != kind) return Into;
+        found = node;
+        return Stop;
+    });
+    return found;
+}
+
+const Shape_Case Shape_Cases[] = {
+    // The choice of an ordinary aggregate may itself be an aggregate, so the
+    // arguments of 'Update parse as one and no Multi_Dim_Array_Assoc is made.
+    {"update_arguments_are_an_ordinary_aggregate", "procedure P is begin\nX := Y'Update ((1, 2) => 3);\nend P;\n",
+     Ada_Update_Attribute_Ref,
+     R"(UpdateAttributeRef[2:6-2:28]
+|prefix:
+|  Id[2:6-2:7]: Y
+|attribute:
+|  Id[2:8-2:14]: Update
+|args:
+|  Aggregate[2:15-2:28]
+|  |ancestor_expr: <null>
+|  |assocs:
+|  |  AssocList[2:16-2:27]
+|  |  |  AggregateAssoc[2:16-2:27]
+|  |  |  |designators:
+|  |  |  |  AlternativesList[2:16-2:22]
+|  |  |  |  |  Aggregate[2:16-2:22]
+|  |  |  |  |  |ancestor_expr: <null>
+|  |  |  |  |  |assocs:
+|  |  |  |  |  |  AssocList[2:17-2:21]
+|  |  |  |  |  |  |  AggregateAssoc[2:17-2:18]
+|  |  |  |  |  |  |  |designators:
+|  |  |  |  |  |  |  |  AlternativesList[2:16-2:16]: <empty list>
+|  |  |  |  |  |  |  |r_expr:
+|  |  |  |  |  |  |  |  Int[2:17-2:18]: 1
+|  |  |  |  |  |  |  AggregateAssoc[2:20-2:21]
+|  |  |  |  |  |  |  |designators:
+|  |  |  |  |  |  |  |  AlternativesList[2:18-2:18]: <empty list>
+|  |  |  |  |  |  |  |r_expr:
+|  |  |  |  |  |  |  |  Int[2:20-2:21]: 2
+|  |  |  |r_expr:
+|  |  |  |  Int[2:26-2:27]: 3
+)",
+     ""},
+    // 'Update takes a parenthesized aggregate only: before square brackets
+    // it is a plain attribute reference, and the brackets are left over.
+    {"update_takes_no_bracket_aggregate", "procedure P is begin\nX := Y'Update [1 => 2];\nend P;\n",
+     Ada_Attribute_Ref,
+     R"(AttributeRef[2:6-2:14]
+|prefix:
+|  Id[2:6-2:7]: Y
+|attribute:
+|  Id[2:8-2:14]: Update
+|args: <null>
+)",
+     "2:8: Missing ';'"},
+    // A declare expression holds object declarations only: a named number
+    // ends its list, "begin" is missing, and no Decl_Expr is made.
+    {"named_number_is_no_declare_item",
+     "procedure P is begin\nX := (declare N : constant := 1; begin N);\nend P;\n", Ada_Assign_Stmt,
+     R"(AssignStmt[2:1-2:5] <<INCOMPLETE>>
+|dest:
+|  Id[2:1-2:2]: X
+|expr: <null>
+)",
+     "2:6: Expected expression, got '('"},
+    // An index constraint is tried first, and "F (X)" parses as a subtype
+    // indication with its own index constraint.
+    {"call_like_constraint_is_a_nested_index_constraint", "package P is\n   Y : T (F (X));\nend P;\n",
+     Ada_Subtype_Indication,
+     R"(SubtypeIndication[2:8-2:17]
+|has_not_null:
+|  NotNullAbsent[2:7-2:7]
+|name:
+|  Id[2:8-2:9]: T
+|constraint:
+|  IndexConstraint[2:10-2:17]
+|  |constraints:
+|  |  ConstraintList[2:11-2:16]
+|  |  |  SubtypeIndication[2:11-2:16]
+|  |  |  |has_not_null:
+|  |  |  |  NotNullAbsent[2:11-2:11]
+|  |  |  |name:
+|  |  |  |  Id[2:11-2:12]: F
+|  |  |  |constraint:
+|  |  |  |  IndexConstraint[2:13-2:16]
+|  |  |  |  |constraints:
+|  |  |  |  |  ConstraintList[2:14-2:15]
+|  |  |  |  |  |  SubtypeIndication[2:14-2:15]
+|  |  |  |  |  |  |has_not_null:
+|  |  |  |  |  |  |  NotNullAbsent[2:14-2:14]
+|  |  |  |  |  |  |name:
+|  |  |  |  |  |  |  Id[2:14-2:15]: X
+|  |  |  |  |  |  |constraint: <null>
+)",
+     ""},
+    // An aspect value is tried as an expression before contract cases: the
+    // cases are an aggregate with named associations.
+    {"contract_cases_aspect_is_an_aggregate",
+     "package P is\n   procedure Q with Contract_Cases => (A => B, others => C);\nend P;\n", Ada_Aspect_Assoc,
+     R"(AspectAssoc[2:21-2:60]
+|id:
+|  Id[2:21-2:35]: Contract_Cases
+|expr:
+|  Aggregate[2:39-2:60]
+|  |ancestor_expr: <null>
+|  |assocs:
+|  |  AssocList[2:40-2:59]
+|  |  |  AggregateAssoc[2:40-2:46]
+|  |  |  |designators:
+|  |  |  |  AlternativesList[2:40-2:41]
+|  |  |  |  |  Id[2:40-2:41]: A
+|  |  |  |r_expr:
+|  |  |  |  Id[2:45-2:46]: B
+|  |  |  AggregateAssoc[2:48-2:59]
+|  |  |  |designators:
+|  |  |  |  AlternativesList[2:48-2:54]
+|  |  |  |  |  OthersDesignator[2:48-2:54]
+|  |  |  |r_expr:
+|  |  |  |  Id[2:58-2:59]: C
+)",
+     ""},
+    // A pragma argument comes first; "others =>" cannot be one, so it is a
+    // contract case.
+    {"others_pragma_argument_is_a_contract_case", "package P is\n   pragma Foo (A => 1, others => 2);\nend P;\n",
+     Ada_Pragma_Node,
+     R"(PragmaNode[2:4-2:37]
+|id:
+|  Id[2:11-2:14]: Foo
+|args:
+|  BaseAssocList[2:16-2:35]
+|  |  PragmaArgumentAssoc[2:16-2:22]
+|  |  |id:
+|  |  |  Id[2:16-2:17]: A
+|  |  |expr:
+|  |  |  Int[2:21-2:22]: 1
+|  |  ContractCaseAssoc[2:24-2:35]
+|  |  |guard:
+|  |  |  OthersDesignator[2:24-2:30]
+|  |  |consequence:
+|  |  |  Int[2:34-2:35]: 2
+)",
+     ""},
+    // Empty public and private parts consumed no token: each starts at the
+    // end of the token before it and snaps to the start of the token after.
+    {"empty_parts_snap_to_the_next_token", "package P is\n   protected R is private end R;\nend P;\n",
+     Ada_Protected_Def,
+     R"(ProtectedDef[2:19-2:32]
+|public_part:
+|  PublicPart[2:18-2:19]
+|  |decls:
+|  |  DeclList[2:18-2:18]: <empty list>
+|private_part:
+|  PrivatePart[2:26-2:27]
+|  |decls:
+|  |  DeclList[2:26-2:26]: <empty list>
+|end_name:
+|  EndName[2:31-2:32]
+|  |name:
+|  |  Id[2:31-2:32]: R
+)",
+     ""},
+};
+
+class Parser_Shapes : public testing::TestWithParam<Shape_Case> {};
+
+TEST_P(Parser_Shapes, Dump) {
+    const Shape_Case& c = GetParam();
+    Analysis_Unit unit = Create_Context().Get_From_Buffer("p.adb", "", c.Source);
+    if (*c.First_Diagnostic == '\0') {
+        EXPECT_FALSE(unit.Has_Diagnostics());
+    } else {
+        ASSERT_TRUE(unit.Has_Diagnostics());
+        EXPECT_EQ(Langkit_Support::Diagnostics::To_Pretty_String(unit.Diagnostics().front()), c.First_Diagnostic);
+    }
+    Ada_Node node = First_Of_Kind(unit.Root(), c.Kind);
+    ASSERT_FALSE(node.Is_Null()) << "no " << Kind_Name(c.Kind);
+    std::ostringstream dump;
+    node.Print(dump);
+    EXPECT_EQ(dump.str(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Shapes, testing::ValuesIn(Shape_Cases),
+                         [](const testing::TestParamInfo<Shape_Case>& info) { return info.param.Name; });
+
+}  // namespace
