@@ -333,6 +333,28 @@ TEST(Lexer, Arbitrary_Input_Keeps_Every_Character) {
     EXPECT_TRUE(Stream_Is_Sound(Lexed(wide)));
 }
 
+// Streams lexed one after the other share scratch space, the largest of
+// them past the size at which that space is given back; each stream comes out
+// whole, independent and exactly sized.
+TEST(Lexer, Successive_Streams_Are_Independent_And_Exactly_Sized) {
+    Text_Type medium, huge;
+    for (int i = 0; i < 20000; ++i) medium += U"X := Y + 1; -- c\n";
+    for (int i = 0; i < 600000; ++i) huge += U"X;";
+    std::vector<Lexed> streams;
+    for (const Text_Type* text : {&medium, &huge, &medium})
+        streams.emplace_back(*text);
+    streams.emplace_back(U"A;");
+    for (const Lexed& lexed : streams) {
+        EXPECT_TRUE(Stream_Is_Sound(lexed));
+        EXPECT_EQ(lexed.Tokens.All.capacity(), lexed.Tokens.All.size());
+        EXPECT_EQ(lexed.Tokens.Significant.capacity(), lexed.Tokens.Significant.size());
+    }
+    EXPECT_EQ(streams[1].Tokens.Significant.size(), 1200001u);
+    EXPECT_EQ(streams[0].All(), streams[2].All());
+    EXPECT_EQ(streams[3].All(), (std::vector<Tok>{{TK::Ada_Identifier, U"A"}, {TK::Ada_Semicolon, U";"},
+                                                  {TK::Ada_Termination, U""}}));
+}
+
 // --- Locations -------------------------------------------------------------
 
 struct Unit_Fixture {
@@ -365,6 +387,9 @@ TEST(Token_Sloc, Columns_Follow_Tabs_Carriage_Returns_And_Line_Feeds) {
         {U"S := \"a\tb\";", 3, {"1:1-1:2", "1:3-1:5", "1:6-1:12", "1:12-1:13", "1:13-1:13"}},
         {U"'\t' X", 4, {"1:1-1:6", "1:7-1:8", "1:8-1:8"}},
         {U"-- c\n\n  end;\n", 8, {"3:3-3:6", "3:6-3:7", "4:1-4:1"}},
+        // Tabs in a comment or a preprocessor line that ends the text.
+        {U"X -- a\tb", 8, {"1:1-1:2", "1:10-1:10"}},
+        {U"#if\tA", 4, {"1:6-1:6"}},
         {U"\u00e9\u4e2d := 1", 8, {"1:1-1:3", "1:4-1:6", "1:7-1:8", "1:8-1:8"}},
     };
     for (const auto& c : cases) {

@@ -677,4 +677,34 @@ TEST(Node_Arena, Nodes_Slots_And_Clear) {
     EXPECT_EQ(arena.New_Node(Ada_Null_Stmt, nullptr)->Kind, Ada_Null_Stmt);
 }
 
+TEST(Node_Arena, Nodes_With_Their_Slots_Under_Any_Announced_Size) {
+    // No announcement, far too small, about right; a list of 100000 items
+    // takes a block of its own.
+    for (size_t announced : {size_t{0}, size_t{1}, size_t{300000}}) {
+        Impl::Node_Arena arena;
+        if (announced != 0) arena.Expect(announced);
+        std::vector<Bare_Node*> nodes;
+        for (int round = 0; round < 2; ++round) {
+            for (uint32_t i = 0; i < 5000; ++i) {
+                uint32_t count = i == 2500 ? 100000 : i % 5;
+                Bare_Node* node = arena.New_Node(Ada_Identifier, nullptr, count);
+                ASSERT_EQ(node->Child_Count, count);
+                ASSERT_EQ(node->Children == nullptr, count == 0);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(node) % alignof(Bare_Node), 0u);
+                for (uint32_t c = 0; c < count; ++c) ASSERT_EQ(node->Children[c], nullptr);
+                node->Token_Start = static_cast<int32_t>(i);
+                for (uint32_t c = 0; c < count; ++c) node->Children[c] = node;
+                nodes.push_back(node);
+            }
+            // Every node kept its fields and slots: none overlaps another.
+            for (uint32_t i = 0; i < nodes.size(); ++i) {
+                ASSERT_EQ(nodes[i]->Token_Start, static_cast<int32_t>(i));
+                for (uint32_t c = 0; c < nodes[i]->Child_Count; ++c) ASSERT_EQ(nodes[i]->Children[c], nodes[i]);
+            }
+            nodes.clear();
+            arena.Clear();
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Analysis contexts and units: reading, decoding, lexing and parsing source
 // files into units that a context keeps by absolute file name.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -37,6 +39,10 @@ bool Read_File(const std::string& filename, std::string& bytes) {
     std::FILE* file = std::fopen(filename.c_str(), "rb");
     if (file == nullptr) return false;
     bytes.clear();
+    // Room for the whole file up front; what it holds is read to the end anyway.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
@@ -101,6 +107,10 @@ void Unit_Impl::Parse(Grammar_Rule rule) {
     Tokens.Significant.clear();
     Diagnostics.clear();
     Lex(Text, Tab_Stop, Tokens, Diagnostics);
+    // A tree takes about 56 bytes per significant token (in the GNAT run-time
+    // library a tenth of the files take under 57, half under 68).
+    constexpr size_t Tree_Bytes_Per_Token = 56;
+    Arena.Expect(Tokens.Significant.size() * Tree_Bytes_Per_Token);
     Root = Parse_Unit(*this, rule);
 }
 

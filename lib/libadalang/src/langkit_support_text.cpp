@@ -136,9 +136,9 @@ std::string Encode(Text_View text, std::string_view charset) {
 Text_Type Decode(std::string_view bytes, std::string_view charset) {
     switch (Charset_Of(charset)) {
         case Charset::Latin_1: {
-            Text_Type out(bytes.size(), U'\0');
-            for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
-            return out;
+            // Every byte is its code point; built in one pass (no zero fill first).
+            const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+            return Text_Type(first, first + bytes.size());
         }
         case Charset::Utf_8:
             return Decode_Utf_8(bytes);

@@ -88,11 +88,30 @@ struct Keyword_Table {
 };
 constexpr Keyword_Table Keywords;
 
+// The streams being built, kept per thread and reused from unit to unit, so
+// that each unit gets its stream copied out at its exact size.
+struct Scratch_Stream {
+    std::vector<Token_Data> All;
+    std::vector<uint32_t> Significant;
+};
+thread_local Scratch_Stream Scratch;
+
+// Past this many tokens the scratch stream is released after use rather than
+// kept for the next unit.
+constexpr size_t Max_Kept_Scratch_Tokens = size_t{1} << 20;
+
+// Common::Is_Trivia, inlined.
+constexpr bool Is_Trivia_Kind(TK kind) {
+    return kind == TK::Ada_Whitespace || kind == TK::Ada_Comment || kind == TK::Ada_Prep_Line ||
+           kind == TK::Ada_Lexing_Failure;
+}
+
 class Lexer {
 public:
-    Lexer(const char32_t* text, size_t size, unsigned tab_stop, Token_Stream& tokens,
+    Lexer(const char32_t* text, size_t size, unsigned tab_stop, Scratch_Stream& tokens,
           Diagnostics_Array& diagnostics)
-        : s_(text), n_(size), tab_stop_(tab_stop), tokens_(tokens), diagnostics_(diagnostics) {}
+        : s_(text), n_(size), tab_stop_(tab_stop), all_(tokens.All), significant_(tokens.Significant),
+          diagnostics_(diagnostics) {}
 
     void Run();
 
@@ -100,7 +119,8 @@ private:
     const char32_t* s_;
     size_t n_;
     unsigned tab_stop_;
-    Token_Stream& tokens_;
+    std::vector<Token_Data>& all_;
+    std::vector<uint32_t>& significant_;
     Diagnostics_Array& diagnostics_;
     size_t pos_ = 0;
     uint32_t line_ = 1;
@@ -108,42 +128,75 @@ private:
     TK last_ = TK::Ada_Termination;  // last significant token; Termination before the first
 
     char32_t At(size_t p) const { return p < n_ ? s_[p] : U'\0'; }
+    void Push(TK kind, size_t end);
     void Emit(TK kind, size_t end);
-    void Emit_With_Brackets(TK kind, size_t end);
+    void Emit_Walked(TK kind, size_t end);
+    void Emit_Line(TK kind, size_t from);
+    void Emit_Failure();
+    void Emit_Whitespace();
+    void Report_Bad_Brackets(size_t start);
     bool Brackets_Are_Valid(size_t start, size_t end) const;
     size_t Bracket_Encoding_End(size_t at) const;
-    size_t Identifier_End(size_t at) const;
+    size_t Identifier_End(size_t at, bool& has_brackets) const;
     size_t Integer_End(size_t at) const;
     size_t Based_Integer_End(size_t at) const;
     size_t Exponent_End(size_t at) const;
     size_t Number_End(size_t at, bool& has_point) const;
     size_t String_End(size_t at, char32_t delimiter) const;
-    size_t Line_End(size_t at) const;
     TK Word_Kind(size_t start, size_t end) const;
     void Lex_Token();
 };
 
-void Lexer::Emit(TK kind, size_t end) {
-    const size_t start = pos_;
-    const bool trivia = Common::Is_Trivia(kind);
-    tokens_.All.push_back(Token_Data{kind, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start),
-                                     line_, column_});
-    Langkit_Support::Slocs::Source_Location first{line_, column_};
-    for (size_t p = start; p < end; ++p) {
-        char32_t c = s_[p];
-        if (c == U'\n' || c == U'\t')
-            Advance_Sloc(c, tab_stop_, line_, column_);
-        else
-            ++column_;
-    }
-    if (!trivia) {
-        tokens_.Significant.push_back(static_cast<uint32_t>(tokens_.All.size() - 1));
+// Records the token from pos_ to End at the current location; the caller
+// moves the location past it.
+inline void Lexer::Push(TK kind, size_t end) {
+    all_.push_back(Token_Data{kind, static_cast<uint32_t>(pos_), static_cast<uint32_t>(end - pos_), line_, column_});
+    if (!Is_Trivia_Kind(kind)) {
+        significant_.push_back(static_cast<uint32_t>(all_.size() - 1));
         last_ = kind;
-    } else if (kind == TK::Ada_Lexing_Failure) {
-        diagnostics_.push_back(Diagnostic{{first, {line_, column_}},
-                                          Langkit_Support::Text::To_Text("Invalid token, ignored")});
     }
     pos_ = end;
+}
+
+// A token that holds neither line feed nor tab: one column per character.
+inline void Lexer::Emit(TK kind, size_t end) {
+    const size_t length = end - pos_;
+    Push(kind, end);
+    column_ += static_cast<uint32_t>(length);
+}
+
+// A token that may hold tabs: string and character literals.
+void Lexer::Emit_Walked(TK kind, size_t end) {
+    const size_t start = pos_;
+    Push(kind, end);
+    for (size_t p = start; p < end; ++p) Advance_Sloc(s_[p], tab_stop_, line_, column_);
+}
+
+// A comment or preprocessor line: the rest of the line from From, scanned
+// once for its end and its tabs.
+void Lexer::Emit_Line(TK kind, size_t from) {
+    uint32_t line = line_, column = column_ + static_cast<uint32_t>(from - pos_);
+    size_t end = from;
+    for (; end < n_ && s_[end] != U'\n'; ++end) Advance_Sloc(s_[end], tab_stop_, line, column);
+    Push(kind, end);
+    column_ = column;
+}
+
+// One character that no rule accepts (never a blank).
+void Lexer::Emit_Failure() {
+    Langkit_Support::Slocs::Source_Location first{line_, column_};
+    Emit(TK::Ada_Lexing_Failure, pos_ + 1);
+    diagnostics_.push_back(
+        Diagnostic{{first, {line_, column_}}, Langkit_Support::Text::To_Text("Invalid token, ignored")});
+}
+
+void Lexer::Emit_Whitespace() {
+    uint32_t line = line_, column = column_;
+    size_t end = pos_;
+    while (end < n_ && Has(s_[end], Blank)) Advance_Sloc(s_[end++], tab_stop_, line, column);
+    Push(TK::Ada_Whitespace, end);
+    line_ = line;
+    column_ = column;
 }
 
 // The symbol of an identifier or character literal decodes its bracket
@@ -165,13 +218,13 @@ bool Lexer::Brackets_Are_Valid(size_t start, size_t end) const {
     return true;
 }
 
-void Lexer::Emit_With_Brackets(TK kind, size_t end) {
-    const size_t start = pos_;
-    Langkit_Support::Slocs::Source_Location first{line_, column_};
-    Emit(kind, end);
-    if (end - start >= 6 && !Brackets_Are_Valid(start, end))
-        diagnostics_.push_back(Diagnostic{{first, {line_, column_}},
-                                          Langkit_Support::Text::To_Text("Invalid bracket encoding")});
+// Reports the token just emitted from Start when one of its bracket
+// encodings names no character.
+void Lexer::Report_Bad_Brackets(size_t start) {
+    const Token_Data& token = all_.back();
+    if (Brackets_Are_Valid(start, pos_)) return;
+    diagnostics_.push_back(Diagnostic{{{token.Line, token.Column}, {line_, column_}},
+                                      Langkit_Support::Text::To_Text("Invalid bracket encoding")});
 }
 
 // ["hhhh"]: the end of the encoding that starts at At, or At when there is none.
@@ -185,7 +238,8 @@ size_t Lexer::Bracket_Encoding_End(size_t at) const {
 
 // An optional '$', then letters, digits, '_' and bracket encodings; without
 // the '$' a digit cannot come first (that is a number).
-size_t Lexer::Identifier_End(size_t at) const {
+size_t Lexer::Identifier_End(size_t at, bool& has_brackets) const {
+    has_brackets = false;
     size_t p = at;
     bool dollar = At(p) == U'$';
     if (dollar) ++p;
@@ -195,6 +249,7 @@ size_t Lexer::Identifier_End(size_t at) const {
         size_t q = Bracket_Encoding_End(p);
         if (q == p) return at;
         p = q;
+        has_brackets = true;
     } else if (Is_Letter(c) || c == U'_' || (dollar && Has(c, Digit))) {
         ++p;
     } else {
@@ -208,6 +263,7 @@ size_t Lexer::Identifier_End(size_t at) const {
             size_t q = Bracket_Encoding_End(p);
             if (q == p) break;
             p = q;
+            has_brackets = true;
         } else {
             break;
         }
@@ -327,12 +383,6 @@ size_t Lexer::String_End(size_t at, char32_t delimiter) const {
     return accepted;
 }
 
-size_t Lexer::Line_End(size_t at) const {
-    size_t p = at;
-    while (p < n_ && s_[p] != U'\n') ++p;
-    return p;
-}
-
 TK Lexer::Word_Kind(size_t start, size_t end) const {
     const size_t length = end - start;
     if (length < 2 || length > Max_Keyword_Length) return TK::Ada_Identifier;
@@ -364,16 +414,13 @@ void Lexer::Lex_Token() {
     const char32_t c = s_[p];
     const char32_t next = At(p + 1);
     switch (c) {
-        case U' ': case U'\t': case U'\r': case U'\n': case U'\f': {
-            size_t end = p + 1;
-            while (end < n_ && Has(s_[end], Blank)) ++end;
-            return Emit(TK::Ada_Whitespace, end);
-        }
+        case U' ': case U'\t': case U'\r': case U'\n': case U'\f':
+            return Emit_Whitespace();
         case U'-':
-            if (next == U'-') return Emit(TK::Ada_Comment, Line_End(p + 2));
+            if (next == U'-') return Emit_Line(TK::Ada_Comment, p + 2);
             return Emit(TK::Ada_Minus, p + 1);
         case U'#':
-            return Emit(TK::Ada_Prep_Line, Line_End(p + 1));
+            return Emit_Line(TK::Ada_Prep_Line, p + 1);
         case U'0': case U'1': case U'2': case U'3': case U'4':
         case U'5': case U'6': case U'7': case U'8': case U'9': {
             bool has_point;
@@ -382,14 +429,17 @@ void Lexer::Lex_Token() {
         }
         case U'"': case U'%': {
             size_t end = String_End(p, c);
-            if (end == 0) return Emit(TK::Ada_Lexing_Failure, p + 1);
-            return Emit(TK::Ada_String, end);
+            if (end == 0) return Emit_Failure();
+            return Emit_Walked(TK::Ada_String, end);
         }
         case U'\'': {
             size_t bracket = Bracket_Encoding_End(p + 1);
-            if (bracket != p + 1 && At(bracket) == U'\'') return Emit_With_Brackets(TK::Ada_Char, bracket + 1);
+            if (bracket != p + 1 && At(bracket) == U'\'') {
+                Emit(TK::Ada_Char, bracket + 1);
+                return Report_Bad_Brackets(p);
+            }
             if (p + 2 < n_ && s_[p + 2] == U'\'' && next != U'\n' && last_ != TK::Ada_Identifier)
-                return Emit(TK::Ada_Char, p + 3);
+                return Emit_Walked(TK::Ada_Char, p + 3);
             return Emit(TK::Ada_Tick, p + 1);
         }
         case U'(': return Emit(TK::Ada_Par_Open, p + 1);
@@ -422,22 +472,22 @@ void Lexer::Lex_Token() {
             return Emit(TK::Ada_Gt, p + 1);
         default: {
             // Identifiers, keywords, and '[' when no bracket encoding follows.
-            size_t end = Identifier_End(p);
-            if (end != p) return Emit_With_Brackets(Word_Kind(p, end), end);
+            bool has_brackets;
+            size_t end = Identifier_End(p, has_brackets);
+            if (end != p) {
+                if (!has_brackets) return Emit(Word_Kind(p, end), end);
+                Emit(TK::Ada_Identifier, end);
+                return Report_Bad_Brackets(p);
+            }
             if (c == U'[') return Emit(TK::Ada_Brack_Open, p + 1);
-            return Emit(TK::Ada_Lexing_Failure, p + 1);
+            return Emit_Failure();
         }
     }
 }
 
 void Lexer::Run() {
-    // In the GNAT run-time library a token or trivia takes about six
-    // characters and a significant token about eleven.
-    tokens_.All.reserve(n_ / 5 + 1);
-    tokens_.Significant.reserve(n_ / 9 + 1);
     while (pos_ < n_) Lex_Token();
-    tokens_.All.push_back(Token_Data{TK::Ada_Termination, static_cast<uint32_t>(n_), 0, line_, column_});
-    tokens_.Significant.push_back(static_cast<uint32_t>(tokens_.All.size() - 1));
+    Push(TK::Ada_Termination, n_);
 }
 
 }  // namespace
@@ -453,7 +503,12 @@ void Lex(const Langkit_Support::Text::Text_Type& text, unsigned tab_stop, Token_
         diagnostics.push_back(Diagnostic{{}, Langkit_Support::Text::To_Text("Source too large, truncated")});
         size = Max_Size;
     }
-    Lexer(text.data(), size, tab_stop, tokens, diagnostics).Run();
+    Scratch.All.clear();
+    Scratch.Significant.clear();
+    Lexer(text.data(), size, tab_stop, Scratch, diagnostics).Run();
+    tokens.All = decltype(tokens.All)(Scratch.All.begin(), Scratch.All.end());
+    tokens.Significant = decltype(tokens.Significant)(Scratch.Significant.begin(), Scratch.Significant.end());
+    if (Scratch.All.capacity() > Max_Kept_Scratch_Tokens) Scratch = Scratch_Stream{};
 }
 
 }  // namespace Libadalang::Implementation

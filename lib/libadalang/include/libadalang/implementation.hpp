@@ -11,6 +11,7 @@
 
 #include "langkit_support/diagnostics.hpp"
 #include "langkit_support/text.hpp"
+#include "libadalang/bulk_memory.hpp"
 #include "libadalang/common.hpp"
 
 namespace Libadalang::Analysis {
@@ -35,7 +36,7 @@ struct Token_Data {
 // Termination token; Significant lists the positions of the non-trivia tokens
 // (Termination included), which are what the parser and the nodes index.
 struct Token_Stream {
-    std::vector<Token_Data> All;
+    std::vector<Token_Data, Bulk_Memory::Allocator<Token_Data>> All;
     std::vector<uint32_t> Significant;
 };
 
@@ -47,20 +48,23 @@ struct Unit_Impl;
 
 // A syntax node. Token indices are positions in Token_Stream::Significant.
 // A ghost node (it consumed no token) has Token_End == Token_Start - 1.
+// (Fields ordered so that the node packs into 40 bytes.)
 struct Bare_Node {
     Ada_Node_Kind_Type Kind;
     bool Incomplete = false;
     int32_t Token_Start = 0;
     int32_t Token_End = -1;
+    uint32_t Child_Count = 0;
     Bare_Node* Parent = nullptr;
     Bare_Node** Children = nullptr;  // Child_Count slots; a slot may be null
-    uint32_t Child_Count = 0;
     Unit_Impl* Unit = nullptr;
 
     bool Is_Ghost() const { return Token_End < Token_Start; }
 };
 
-// Node storage that lives as long as its unit; freed all at once.
+// Node storage that lives as long as its unit; freed all at once. Its blocks
+// (from Bulk_Memory) double from 4 KB to 1 MB, or follow the size that Expect
+// announces.
 class Node_Arena {
 public:
     Node_Arena() = default;
@@ -69,14 +73,26 @@ public:
     ~Node_Arena();
 
     Bare_Node* New_Node(Ada_Node_Kind_Type kind, Unit_Impl* unit);
+    // A node with Child_Count zero-filled slots, stored right after it.
+    Bare_Node* New_Node(Ada_Node_Kind_Type kind, Unit_Impl* unit, uint32_t child_count);
     Bare_Node** New_Slots(uint32_t count);  // zero-filled
+    // Announces a tree of about Bytes: the next block holds it all, and the
+    // blocks after it a sixteenth of it each.
+    void Expect(size_t bytes);
     void Clear();
 
 private:
+    struct Block {
+        char* Memory;
+        size_t Size;
+    };
     void* Allocate(size_t size);
-    std::vector<char*> blocks_;
+    size_t Next_Block_Size();
+    std::vector<Block> blocks_;
     char* next_ = nullptr;
     size_t left_ = 0;
+    size_t announced_block_ = 0;  // size of the next block, from Expect; 0 when none
+    size_t later_blocks_ = 0;     // size of the blocks after it; 0 to double
 };
 
 struct Context_Impl;

@@ -13,14 +13,10 @@ namespace {
 constexpr int Max_Depth = 1000;
 }
 
-Parser::Parser(Unit_Impl& unit) : unit_(unit) {}
-
-Token_Kind Parser::Tok(int lookahead) const {
-    const auto& sig = unit_.Tokens.Significant;
-    int64_t index = static_cast<int64_t>(Pos) + lookahead;
-    if (index < 0) return Token_Kind::Ada_Termination;
-    if (index >= static_cast<int64_t>(sig.size())) return Token_Kind::Ada_Termination;
-    return unit_.Tokens.All[sig[index]].Kind;
+Parser::Parser(Unit_Impl& unit) : unit_(unit) {
+    const Token_Stream& tokens = unit.Tokens;
+    kinds_.reserve(tokens.Significant.size());
+    for (uint32_t index : tokens.Significant) kinds_.push_back(tokens.All[index].Kind);
 }
 
 bool Parser::At_Word(const char* word, int lookahead) const {
@@ -69,32 +65,20 @@ void Parser::Expect_Semicolon() {
     Error_At(Pos > 0 ? Pos - 1 : 0, "Missing ';'");
 }
 
-namespace {
-void Adopt(Node parent, Node* slots, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        if (slots[i]) slots[i]->Parent = parent;
-}
-}  // namespace
-
+// Parents are set once the tree is complete (Set_Parents below).
 Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
-    Node node = unit_.Arena.New_Node(kind, &unit_);
+    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(children.size()));
     node->Token_Start = start;
     node->Token_End = Pos - 1;
-    node->Child_Count = static_cast<uint32_t>(children.size());
-    node->Children = unit_.Arena.New_Slots(node->Child_Count);
     std::copy(children.begin(), children.end(), node->Children);
-    Adopt(node, node->Children, node->Child_Count);
     return node;
 }
 
 Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& children) {
-    Node node = unit_.Arena.New_Node(kind, &unit_);
+    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(children.size()));
     node->Token_Start = start;
     node->Token_End = Pos - 1;
-    node->Child_Count = static_cast<uint32_t>(children.size());
-    node->Children = unit_.Arena.New_Slots(node->Child_Count);
     std::copy(children.begin(), children.end(), node->Children);
-    Adopt(node, node->Children, node->Child_Count);
     return node;
 }
 

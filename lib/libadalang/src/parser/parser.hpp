@@ -42,7 +42,11 @@ public:
 
     int32_t Pos = 0;
 
-    Token_Kind Tok(int lookahead = 0) const;
+    Token_Kind Tok(int lookahead = 0) const {
+        // An index before the first token wraps around to a huge one.
+        const uint64_t index = static_cast<uint64_t>(int64_t{Pos} + lookahead);
+        return index < kinds_.size() ? kinds_[index] : Token_Kind::Ada_Termination;
+    }
     bool At(Token_Kind kind, int lookahead = 0) const { return Tok(lookahead) == kind; }
     // An identifier whose lower-cased text is Word ("abstract", "overriding",
     // "tagged", ...: the words that the lexer gives as identifiers).
@@ -319,9 +323,11 @@ public:
     Node Parse_Contract_Case_Assoc();
     Node Parse_Pragma_Argument();
     Node Parse_Component_Clause();          // Name at Position range First .. Last;
+    Node Parse_Record_Rep_Clause_Rest(int32_t start, Node name);  // after "use record"
 
 private:
     Unit_Impl& unit_;
+    std::vector<Token_Kind> kinds_;  // of the significant tokens, for Tok
     int depth_ = 0;
     bool too_deep_reported_ = false;
 };

@@ -136,6 +136,8 @@ Node Parser::Parse_Task_Decl() {
 
 // task_definition ::= is [new interface_list with] {task_item}
 //                     [private {task_item}] end [task_identifier]
+// The closing name is a single identifier, as for protected definitions and
+// accept statements; a dotted one stops at its first ".".
 Node Parser::Parse_Task_Def() {
     if (!At(Token_Kind::Ada_Is)) return nullptr;
     int32_t start = Pos;
@@ -151,7 +153,7 @@ Node Parser::Parse_Task_Def() {
         private_part = Make(Ada_Private_Part, private_start, {private_items});
     }
     bool incomplete = !Expect(Token_Kind::Ada_End);
-    Node end_name = incomplete ? nullptr : Parse_End_Name();
+    Node end_name = incomplete ? nullptr : Parse_Identifier_End_Name();
     Node definition = Make(Ada_Task_Def, start, {interfaces, public_part, private_part, end_name});
     if (incomplete) Set_Incomplete(definition);
     return definition;
@@ -249,7 +251,7 @@ Node Parser::Parse_Protected_Def() {
         private_part = Make(Ada_Private_Part, private_start, {private_items});
     }
     bool incomplete = !Expect(Token_Kind::Ada_End);
-    Node end_name = incomplete ? nullptr : Parse_End_Name();
+    Node end_name = incomplete ? nullptr : Parse_Identifier_End_Name();
     Node definition = Make(Ada_Protected_Def, start, {public_part, private_part, end_name});
     if (incomplete) Set_Incomplete(definition);
     return definition;
@@ -548,7 +550,7 @@ Node Parser::Parse_Accept_Stmt() {
         Node stmts = Parse_Handled_Stmts();
         Node end_name = nullptr;
         if (Expect(Token_Kind::Ada_End))
-            end_name = Parse_End_Name();
+            end_name = Parse_Identifier_End_Name();
         else
             incomplete = true;
         if (!incomplete) Expect_Semicolon();

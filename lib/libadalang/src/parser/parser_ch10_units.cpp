@@ -104,19 +104,61 @@ Node Parser::Parse_With_Clause() {
     return clause;
 }
 
-// library_item ::= [private] library_unit_declaration | library_unit_body
-//                | library_unit_renaming_declaration
-// Recovery: a token that cannot start one is skipped into an Error_Decl.
+namespace {
+
+// The units a library item may hold: subprogram and package declarations,
+// bodies and renamings, instantiations and generic declarations. Every other
+// basic declaration, body stubs included, is not a library unit.
+bool Is_Library_Unit_Kind(Ada_Node_Kind_Type kind) {
+    switch (kind) {
+        case Ada_Null_Subp_Decl:
+        case Ada_Abstract_Subp_Decl:
+        case Ada_Expr_Function:
+        case Ada_Subp_Renaming_Decl:
+        case Ada_Generic_Package_Instantiation:
+        case Ada_Generic_Subp_Instantiation:
+        case Ada_Subp_Body:
+        case Ada_Package_Body:
+        case Ada_Subp_Decl:
+        case Ada_Package_Renaming_Decl:
+        case Ada_Generic_Package_Renaming_Decl:
+        case Ada_Generic_Subp_Renaming_Decl:
+        case Ada_Generic_Package_Decl:
+        case Ada_Generic_Subp_Decl:
+        case Ada_Package_Decl:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// library_item ::= [private] (library_unit_declaration | library_unit_body
+//                             | library_unit_renaming_declaration)
+// Recovery: when no library unit starts here, one token is skipped into an
+// Error_Decl with a "Skipped token" diagnostic; the tokens after it start
+// the next compilation unit.
 Node Parser::Parse_Library_Item() {
     if (At(Token_Kind::Ada_Termination)) return nullptr;
     int32_t start = Pos;
     Node has_private = Make_Qualifier(Token_Kind::Ada_Private, Ada_Private_Absent, Ada_Private_Present);
     Node item = nullptr;
-    if (At(Token_Kind::Ada_Generic))
-        item = Parse_Generic_Decl();
-    else if (At_Generic_Instantiation())
-        item = Parse_Generic_Instantiation();
-    if (!item) item = Parse_Basic_Decl();
+    // Only these tokens start a library unit, so that other declarations
+    // are skipped without being parsed first.
+    if (At(Token_Kind::Ada_Package) || At(Token_Kind::Ada_Procedure) || At(Token_Kind::Ada_Function) ||
+        At(Token_Kind::Ada_Generic) || At(Token_Kind::Ada_Not) || At_Word("overriding")) {
+        Mark mark = Save();
+        if (At(Token_Kind::Ada_Generic))
+            item = Parse_Generic_Decl();
+        else if (At_Generic_Instantiation())
+            item = Parse_Generic_Instantiation();
+        if (!item) item = Parse_Basic_Decl();
+        if (item && !Is_Library_Unit_Kind(item->Kind)) {
+            Restore(mark);
+            item = nullptr;
+        }
+    }
     if (!item) {
         if (At(Token_Kind::Ada_Termination)) {
             Pos = start;

@@ -145,34 +145,30 @@ Node Parser::Parse_Pragma() {
 }
 
 // pragma_argument ::= [identifier =>] expression | contract_case_assoc
+// An ordered choice: the plain argument is tried first, so a contract case is
+// only taken when no expression starts here ("others => ..."). A guard such as
+// "A > 0" is itself an expression, and the "=>" after it ends the argument
+// list in error, as the aggregate form "((A > 0 => B))" is the valid one.
 Node Parser::Parse_Pragma_Argument() {
     int32_t start = Pos;
-    if (At(Token_Kind::Ada_Others)) return Parse_Contract_Case_Assoc();
     Node id = nullptr;
     if (At(Token_Kind::Ada_Identifier) && At(Token_Kind::Ada_Arrow, 1)) {
         id = Parse_Identifier();
         ++Pos;
     }
-    Node expr = Parse_Expr();
-    if (!expr) {
-        Pos = start;
-        return nullptr;
-    }
-    if (!id && At(Token_Kind::Ada_Arrow)) {
-        // A contract case written directly as a pragma argument.
-        ++Pos;
-        Node consequence = Parse_Expr();
-        if (consequence) return Make(Ada_Contract_Case_Assoc, start, {expr, consequence});
-        --Pos;
-    }
-    return Make(Ada_Pragma_Argument_Assoc, start, {id, expr});
+    if (Node expr = Parse_Expr()) return Make(Ada_Pragma_Argument_Assoc, start, {id, expr});
+    Pos = start;
+    return Parse_Contract_Case_Assoc();
 }
 
 // Representation clauses:
-//   for local_name'attribute use expression;        Attribute_Def_Clause
-//   for type_name use (enum => code, ...);           Enum_Rep_Clause
-//   for type_name use record [at mod N;] ... end record;   Record_Rep_Clause
+//   for name'attribute use expression;               Attribute_Def_Clause
+//   for static_name use (enum => code, ...);         Enum_Rep_Clause
+//   for static_name use record [at mod N;] ... end record;   Record_Rep_Clause
 //   for direct_name use at expression;               At_Clause
+// Only the attribute definition takes a general name; the other forms are
+// tried first with their narrower name rule and give way to it when that
+// rule does not reach "use".
 // Recovery: committed after "for name use"; missing parts are reported and
 // the clause is kept incomplete.
 Node Parser::Parse_Rep_Clause() {
@@ -180,55 +176,50 @@ Node Parser::Parse_Rep_Clause() {
     Mark mark = Save();
     int32_t start = Pos;
     ++Pos;
+    int32_t name_start = Pos;
     Node name = Parse_Name();
     if (!name || !At(Token_Kind::Ada_Use)) {
         Restore(mark);
         return nullptr;
     }
     ++Pos;
+    int32_t after_use = Pos;
 
-    if (Accept(Token_Kind::Ada_At)) {
-        Node expr = Parse_Expr();
-        if (!expr) Expect(Token_Kind::Ada_Identifier);
-        Expect_Semicolon();
-        Node clause = Make(Ada_At_Clause, start, {name, expr});
-        if (!expr) Set_Incomplete(clause);
-        return clause;
-    }
-
-    if (Accept(Token_Kind::Ada_Record)) {
-        bool incomplete = false;
-        Node at_expr = nullptr;
-        if (At(Token_Kind::Ada_At) && At(Token_Kind::Ada_Mod, 1)) {
-            Pos += 2;
-            at_expr = Parse_Simple_Expr();
-            if (!at_expr) incomplete = !Expect(Token_Kind::Ada_Integer);
+    if (At(Token_Kind::Ada_At)) {
+        Pos = name_start;
+        Node direct_name = Parse_Direct_Name();
+        if (direct_name && At(Token_Kind::Ada_Use)) {
+            Pos += 2;  // use at
+            Node expr = Parse_Expr();
+            if (!expr) Expect(Token_Kind::Ada_Identifier);
             Expect_Semicolon();
+            Node clause = Make(Ada_At_Clause, start, {direct_name, expr});
+            if (!expr) Set_Incomplete(clause);
+            return clause;
         }
-        int32_t list_start = Pos;
-        Node_Vector items;
-        for (;;) {
-            Node item = At(Token_Kind::Ada_Pragma) ? Parse_Pragma() : Parse_Component_Clause();
-            if (!item) break;
-            items.push_back(item);
-        }
-        Node components = Make_List(Ada_Ada_Node_List, list_start, items);
-        if (!Expect(Token_Kind::Ada_End) || !Expect(Token_Kind::Ada_Record)) incomplete = true;
-        Expect_Semicolon();
-        Node clause = Make(Ada_Record_Rep_Clause, start, {name, at_expr, components});
-        if (incomplete) Set_Incomplete(clause);
-        return clause;
+        Pos = after_use;
     }
 
-    bool is_attribute = name->Kind == Ada_Attribute_Ref;
-    if (!is_attribute && At(Token_Kind::Ada_Par_Open)) {
-        Mark before_aggregate = Save();
-        Node aggregate = Parse_Aggregate();
-        if (aggregate && At(Token_Kind::Ada_Semicolon)) {
-            ++Pos;
-            return Make(Ada_Enum_Rep_Clause, start, {name, aggregate});
+    if (At(Token_Kind::Ada_Record)) {
+        Pos = name_start;
+        Node static_name = Parse_Static_Name();
+        if (static_name && At(Token_Kind::Ada_Use)) {
+            Pos += 2;  // use record
+            return Parse_Record_Rep_Clause_Rest(start, static_name);
         }
-        Restore(before_aggregate);
+        Pos = after_use;
+    }
+
+    if (At(Token_Kind::Ada_Par_Open)) {
+        Mark before_enum = Save();
+        Pos = name_start;
+        Node type_name = Parse_Static_Name();
+        if (type_name && Accept(Token_Kind::Ada_Use)) {
+            Node aggregate = Parse_Aggregate();
+            if (aggregate && Accept(Token_Kind::Ada_Semicolon))
+                return Make(Ada_Enum_Rep_Clause, start, {type_name, aggregate});
+        }
+        Restore(before_enum);
     }
 
     Node expr = Parse_Expr();
@@ -236,6 +227,31 @@ Node Parser::Parse_Rep_Clause() {
     Expect_Semicolon();
     Node clause = Make(Ada_Attribute_Def_Clause, start, {name, expr});
     if (!expr) Set_Incomplete(clause);
+    return clause;
+}
+
+// The rest of a record representation clause, after "use record".
+Node Parser::Parse_Record_Rep_Clause_Rest(int32_t start, Node name) {
+    bool incomplete = false;
+    Node at_expr = nullptr;
+    if (At(Token_Kind::Ada_At) && At(Token_Kind::Ada_Mod, 1)) {
+        Pos += 2;
+        at_expr = Parse_Simple_Expr();
+        if (!at_expr) incomplete = !Expect(Token_Kind::Ada_Integer);
+        Expect_Semicolon();
+    }
+    int32_t list_start = Pos;
+    Node_Vector items;
+    for (;;) {
+        Node item = At(Token_Kind::Ada_Pragma) ? Parse_Pragma() : Parse_Component_Clause();
+        if (!item) break;
+        items.push_back(item);
+    }
+    Node components = Make_List(Ada_Ada_Node_List, list_start, items);
+    if (!Expect(Token_Kind::Ada_End) || !Expect(Token_Kind::Ada_Record)) incomplete = true;
+    Expect_Semicolon();
+    Node clause = Make(Ada_Record_Rep_Clause, start, {name, at_expr, components});
+    if (incomplete) Set_Incomplete(clause);
     return clause;
 }
 
