@@ -1394,7 +1394,7 @@ TEST(Parser_Declarations_Nesting, Deep_Packages_And_Access_Parameters) {
 }
 
 // Constraints nest through expressions too; a failed deep alternative is
-// backtracked, so only the diagnostics of what remains are kept.
+// backtracked, but the depth report survives it.
 TEST(Parser_Declarations_Nesting, Deep_Constraints) {
     const int depth = 20000;
     std::string decl = "X : T ";
@@ -1403,6 +1403,10 @@ TEST(Parser_Declarations_Nesting, Deep_Constraints) {
     Analysis_Context context = Create_Context();
     Analysis_Unit unit = context.Get_From_Buffer("p.ads", "", "package P is\n" + decl + "end P;\n");
     EXPECT_TRUE(unit.Has_Diagnostics());
+    bool reported = false;
+    for (const auto& diagnostic : unit.Diagnostics())
+        reported |= Langkit_Support::Text::Encode(diagnostic.Message, "utf-8") == "Nesting too deep";
+    EXPECT_TRUE(reported);
     EXPECT_EQ(unit.Root().Kind(), Libadalang::Common::Ada_Compilation_Unit);
 }
 

@@ -138,12 +138,25 @@ Parser::Mark Parser::Save() const { return Mark{Pos, unit_.Diagnostics.size()}; 
 
 void Parser::Restore(const Mark& mark) {
     Pos = mark.Pos;
-    unit_.Diagnostics.resize(mark.Diagnostic_Count);
+    auto& diagnostics = unit_.Diagnostics;
+    // The depth limit is reported once; dropping the attempt that hit it must
+    // not drop the report, or the nesting would go unexplained.
+    if (too_deep_index_ >= mark.Diagnostic_Count && too_deep_index_ < diagnostics.size()) {
+        auto too_deep = std::move(diagnostics[too_deep_index_]);
+        diagnostics.resize(mark.Diagnostic_Count);
+        too_deep_index_ = diagnostics.size();
+        diagnostics.push_back(std::move(too_deep));
+        return;
+    }
+    diagnostics.resize(mark.Diagnostic_Count);
 }
 
 bool Parser::Enter() {
     if (depth_ >= Max_Depth) {
-        if (!too_deep_reported_) Error("Nesting too deep");
+        if (!too_deep_reported_) {
+            too_deep_index_ = unit_.Diagnostics.size();
+            Error("Nesting too deep");
+        }
         too_deep_reported_ = true;
         return false;
     }

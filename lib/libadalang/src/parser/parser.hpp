@@ -330,6 +330,7 @@ private:
     std::vector<Token_Kind> kinds_;  // of the significant tokens, for Tok
     int depth_ = 0;
     bool too_deep_reported_ = false;
+    size_t too_deep_index_ = SIZE_MAX;  // position of its diagnostic, kept through Restore
 };
 
 }  // namespace Libadalang::Implementation
