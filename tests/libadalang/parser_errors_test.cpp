@@ -39,7 +39,7 @@ const Error_Case Error_Cases[] = {
     {"nested_parentheses", Nested_Parentheses(100000), "Nesting too deep", Ada_Compilation_Unit},
     {"statement_in_a_task_definition", "package P is\n   task T is\n      entry E;\n      null;\n   end T;\nend P;\n",
      "4:7: Skipped token null", Ada_Compilation_Unit},
-    {"select_without_end_select", "task body T is begin\n   select accept E; or delay 1.0;\nend T;\n",
+    {"select_without_end_select", "separate (P) task body T is begin\n   select accept E; or delay 1.0;\nend T;\n",
      "3:5: Expected 'select', got Identifier", Ada_Compilation_Unit},
     {"context_clause_without_unit", "with Ada.Text_IO;\n", "1:1: End of input expected, got \"With\"",
      Ada_Compilation_Unit_List},
@@ -49,6 +49,51 @@ const Error_Case Error_Cases[] = {
      Ada_Compilation_Unit},
     {"record_representation_without_end", "package P is\n   for R use record\n      A at 0 range 0 .. 7;\nend P;\n",
      "4:5: Expected 'record', got Identifier", Ada_Compilation_Unit},
+    // Only library units may be library items: any other declaration is
+    // skipped token by token, each token making a unit of its own.
+    {"object_declaration_as_library_item", "X : Integer := 1;\n", "1:1: Skipped token X", Ada_Compilation_Unit_List},
+    {"number_declaration_as_library_item", "N : constant := 1;\n", "1:1: Skipped token N", Ada_Compilation_Unit_List},
+    {"exception_declaration_as_library_item", "E : exception;\n", "1:1: Skipped token E", Ada_Compilation_Unit_List},
+    {"type_declaration_as_library_item", "type T is range 1 .. 10;\n", "1:1: Skipped token type",
+     Ada_Compilation_Unit_List},
+    {"subtype_declaration_as_library_item", "subtype S is Integer;\n", "1:1: Skipped token subtype",
+     Ada_Compilation_Unit_List},
+    {"task_type_as_library_item", "task type T;\n", "1:1: Skipped token task", Ada_Compilation_Unit_List},
+    {"task_body_as_library_item", "task body T is begin null; end T;\n", "1:1: Skipped token task",
+     Ada_Compilation_Unit_List},
+    {"protected_object_as_library_item", "protected P is end P;\n", "1:1: Skipped token protected",
+     Ada_Compilation_Unit_List},
+    {"protected_body_as_library_item", "protected body P is end P;\n", "1:1: Skipped token protected",
+     Ada_Compilation_Unit_List},
+    {"subprogram_body_stub_as_library_item", "procedure P is separate;\n", "1:1: Skipped token procedure",
+     Ada_Compilation_Unit_List},
+    {"package_body_stub_as_library_item", "package body P is separate;\n", "1:1: Skipped token package",
+     Ada_Compilation_Unit_List},
+    {"representation_clause_as_library_item", "for T'Size use 8;\n", "1:1: Skipped token for",
+     Ada_Compilation_Unit_List},
+    {"private_object_declaration", "private X : Integer;\n", "1:9: Skipped token X", Ada_Compilation_Unit_List},
+    {"object_declaration_after_a_context_clause", "with A;\nX : Integer;\n", "2:1: Skipped token X",
+     Ada_Compilation_Unit_List},
+    // The plain argument is tried first and takes the guard "A > 0": the
+    // argument list then stops at "=>".
+    {"contract_case_as_pragma_argument", "pragma Contract_Cases (A > 0 => B);\npackage P is end P;\n",
+     "1:30: Expected ')', got '=>'", Ada_Compilation_Unit},
+    {"contract_cases_after_a_plain_argument", "pragma Contract_Cases (A > 0 => B, others => C);\npackage P is end P;\n",
+     "1:30: Expected ')', got '=>'", Ada_Compilation_Unit},
+    // Task and protected definitions and accept statements end with a single identifier.
+    {"dotted_end_name_of_a_task_definition", "package P is\n   task T is\n   end A.B;\nend P;\n",
+     "3:8: Missing ';'", Ada_Compilation_Unit},
+    {"dotted_end_name_of_a_protected_definition", "package P is\n   protected O is\n   end A.B;\nend P;\n",
+     "3:8: Missing ';'", Ada_Compilation_Unit},
+    {"dotted_end_name_of_an_accept_statement",
+     "separate (P) task body T is begin\n   accept E do null; end A.B;\nend T;\n", "2:26: Missing ';'",
+     Ada_Compilation_Unit},
+    // An at clause names a direct name, a record representation a static name.
+    {"at_clause_with_a_dotted_name", "package P is\n   for A.B use at 16#10#;\nend P;\n",
+     "2:16: Expected expression, got 'at'", Ada_Compilation_Unit},
+    // (its "end record" then closes the package, and the rest is skipped)
+    {"record_representation_of_a_call", "package P is\n   for R (1) use record\n   end record;\nend P;\n",
+     "2:18: Expected expression, got 'record'", Ada_Compilation_Unit_List},
 };
 
 class Malformed : public ::testing::TestWithParam<Error_Case> {};
@@ -77,6 +122,68 @@ TEST_P(Malformed, Reports_Located_Diagnostics_And_Keeps_A_Tree) {
 
 INSTANTIATE_TEST_SUITE_P(Parser_Errors, Malformed, ::testing::ValuesIn(Error_Cases),
                          [](const ::testing::TestParamInfo<Error_Case>& info) { return info.param.Name; });
+
+// A file holding only an object declaration: no library unit starts at any
+// of its tokens, so each one is skipped into a unit of its own.
+TEST(Parser_Errors, Declaration_Outside_A_Library_Unit_Is_Skipped) {
+    auto unit = Create_Context().Get_From_Buffer("x.ads", "", "X : T;");
+    std::string diagnostics;
+    for (const auto& diagnostic : unit.Diagnostics())
+        diagnostics += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
+    EXPECT_EQ(diagnostics,
+              "1:1: Skipped token X\n"
+              "1:3: Skipped token :\n"
+              "1:5: Skipped token T\n"
+              "1:6: Skipped token ;\n");
+    std::ostringstream dump;
+    unit.Root().Print(dump);
+    EXPECT_EQ(dump.str(), R"(CompilationUnitList[1:1-1:7]
+|  CompilationUnit[1:1-1:2]
+|  |prelude:
+|  |  AdaNodeList[1:1-1:1]: <empty list>
+|  |body:
+|  |  LibraryItem[1:1-1:2]
+|  |  |has_private:
+|  |  |  PrivateAbsent[1:1-1:1]
+|  |  |item:
+|  |  |  ErrorDecl[1:1-1:2]
+|  |pragmas:
+|  |  PragmaNodeList[1:2-1:2]: <empty list>
+|  CompilationUnit[1:3-1:4]
+|  |prelude:
+|  |  AdaNodeList[1:2-1:2]: <empty list>
+|  |body:
+|  |  LibraryItem[1:3-1:4]
+|  |  |has_private:
+|  |  |  PrivateAbsent[1:2-1:2]
+|  |  |item:
+|  |  |  ErrorDecl[1:3-1:4]
+|  |pragmas:
+|  |  PragmaNodeList[1:4-1:4]: <empty list>
+|  CompilationUnit[1:5-1:6]
+|  |prelude:
+|  |  AdaNodeList[1:4-1:4]: <empty list>
+|  |body:
+|  |  LibraryItem[1:5-1:6]
+|  |  |has_private:
+|  |  |  PrivateAbsent[1:4-1:4]
+|  |  |item:
+|  |  |  ErrorDecl[1:5-1:6]
+|  |pragmas:
+|  |  PragmaNodeList[1:6-1:6]: <empty list>
+|  CompilationUnit[1:6-1:7]
+|  |prelude:
+|  |  AdaNodeList[1:6-1:6]: <empty list>
+|  |body:
+|  |  LibraryItem[1:6-1:7]
+|  |  |has_private:
+|  |  |  PrivateAbsent[1:6-1:6]
+|  |  |item:
+|  |  |  ErrorDecl[1:6-1:7]
+|  |pragmas:
+|  |  PragmaNodeList[1:7-1:7]: <empty list>
+)");
+}
 
 // Every prefix of a valid unit parses without crashing and reports where the
 // source stops; the full text parses cleanly.

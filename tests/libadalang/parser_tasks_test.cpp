@@ -136,8 +136,8 @@ const Shape_Case Shape_Cases[] = {
 |  |  |  |  Int[7:37-7:41]: 1024
 |definition: <null>
 )"},
-    {"task_body_with_tasking_statements", "t.adb",
-     "task body T is\n"
+    {"task_body_with_tasking_statements", "p-t.adb",
+     "separate (P) task body T is\n"
      "   pragma Priority (1);\n"
      "begin\n"
      "   select\n"
@@ -158,14 +158,14 @@ const Shape_Case Shape_Cases[] = {
      "   accept F;\n"
      "end T;\n",
      Ada_Task_Body, 0,
-     R"(TaskBody[1:1-20:7]
+     R"(TaskBody[1:14-20:7]
 |name:
-|  DefiningName[1:11-1:12]
+|  DefiningName[1:24-1:25]
 |  |name:
-|  |  Id[1:11-1:12]: T
+|  |  Id[1:24-1:25]: T
 |aspects: <null>
 |decls:
-|  DeclarativePart[1:15-3:1]
+|  DeclarativePart[1:28-3:1]
 |  |decls:
 |  |  AdaNodeList[2:4-2:24]
 |  |  |  PragmaNode[2:4-2:24]
@@ -999,6 +999,43 @@ TEST(Parser_Root, Kind_Follows_The_Number_Of_Units) {
     }
 }
 
+// What a library item may hold: subprogram and package declarations, bodies
+// and renamings, instantiations and generic declarations.
+TEST(Parser_Root, Library_Item_Holds_A_Library_Unit) {
+    struct Item_Case {
+        const char* Source;
+        Ada_Node_Kind_Type Kind;
+    };
+    const Item_Case cases[] = {
+        {"procedure P is null;", Ada_Null_Subp_Decl},
+        {"procedure P is abstract;", Ada_Abstract_Subp_Decl},
+        {"function F return T is (1);", Ada_Expr_Function},
+        {"procedure P renames Q;", Ada_Subp_Renaming_Decl},
+        {"package P is new G;", Ada_Generic_Package_Instantiation},
+        {"procedure P is new G;", Ada_Generic_Subp_Instantiation},
+        {"procedure P is begin null; end P;", Ada_Subp_Body},
+        {"package body P is end P;", Ada_Package_Body},
+        {"procedure P;", Ada_Subp_Decl},
+        {"overriding procedure P;", Ada_Subp_Decl},
+        {"not overriding function F return T;", Ada_Subp_Decl},
+        {"package P renames Q;", Ada_Package_Renaming_Decl},
+        {"generic package P renames Q;", Ada_Generic_Package_Renaming_Decl},
+        {"generic procedure P renames Q;", Ada_Generic_Subp_Renaming_Decl},
+        {"generic package P is end P;", Ada_Generic_Package_Decl},
+        {"generic procedure P;", Ada_Generic_Subp_Decl},
+        {"package P is end P;", Ada_Package_Decl},
+        {"private package P.Q is end P.Q;", Ada_Package_Decl},
+    };
+    for (const auto& c : cases) {
+        auto unit = Create_Context().Get_From_Buffer("l.ads", "", c.Source);
+        EXPECT_EQ(Diagnostics_Image(unit), "") << c.Source;
+        ASSERT_EQ(unit.Root().Kind(), Ada_Compilation_Unit) << c.Source;
+        Ada_Node item = unit.Root().Child(2);
+        ASSERT_EQ(item.Kind(), Ada_Library_Item) << c.Source;
+        EXPECT_EQ(item.Child(2).Kind(), c.Kind) << c.Source;
+    }
+}
+
 // The choices that the grammar leaves to token order: an entry family versus
 // a parameter profile, an accept's index versus its parameters, a "(" after
 // "for T use" (enumeration representation or attribute definition), and a
@@ -1019,9 +1056,9 @@ TEST(Parser_Tasks, Ordered_Choices) {
          Ada_Constrained_Subtype_Indication},
         {"package P is task T is entry E (T'Range) (X : T); end T; end P;", Ada_Entry_Spec, 2, Ada_Attribute_Ref},
         {"package P is task T is entry E (T'Range) (X : T); end T; end P;", Ada_Entry_Spec, 3, Ada_Params},
-        {"task body T is begin accept E (X : Integer); end T;", Ada_Accept_Stmt, 2, K::No_Kind},
-        {"task body T is begin accept E (X : Integer); end T;", Ada_Accept_Stmt, 3, Ada_Params},
-        {"task body T is begin accept E (I) (X : Integer); end T;", Ada_Accept_Stmt, 2, Ada_Identifier},
+        {"separate (P) task body T is begin accept E (X : Integer); end T;", Ada_Accept_Stmt, 2, K::No_Kind},
+        {"separate (P) task body T is begin accept E (X : Integer); end T;", Ada_Accept_Stmt, 3, Ada_Params},
+        {"separate (P) task body T is begin accept E (I) (X : Integer); end T;", Ada_Accept_Stmt, 2, Ada_Identifier},
         {"package P is for T use (A => 1); end P;", Ada_Enum_Rep_Clause, 2, Ada_Aggregate},
         {"package P is for T'Size use (8); end P;", Ada_Attribute_Def_Clause, 2, Ada_Paren_Expr},
         {"package P is for X'Address use (Y'Address); end P;", Ada_Attribute_Def_Clause, 1, Ada_Attribute_Ref},
@@ -1040,6 +1077,18 @@ TEST(Parser_Tasks, Ordered_Choices) {
          Ada_Aggregate},
         {"package P is pragma Contract_Cases (A => B, others => C); end P;", Ada_Pragma_Node, 2,
          Ada_Base_Assoc_List},
+        // A pragma argument is tried before a contract case: only "others" makes one.
+        {"package P is pragma Contract_Cases (A => B, others => C); end P;", Ada_Pragma_Argument_Assoc, 1,
+         Ada_Identifier},
+        {"package P is pragma Contract_Cases (A => B, others => C); end P;", Ada_Contract_Case_Assoc, 1,
+         Ada_Others_Designator},
+        // Enumeration and record representations take a static name, an at
+        // clause a direct name; any other name makes an attribute definition.
+        {"package P is for A.B use (X => 1); end P;", Ada_Enum_Rep_Clause, 1, Ada_Dotted_Name},
+        {"package P is for X.all use (A => 1); end P;", Ada_Attribute_Def_Clause, 1, Ada_Explicit_Deref},
+        {"package P is for F (1) use (A => 1); end P;", Ada_Attribute_Def_Clause, 2, Ada_Aggregate},
+        {"package P is for A.B use record end record; end P;", Ada_Record_Rep_Clause, 1, Ada_Dotted_Name},
+        {"package P is for X use at 16#10#; end P;", Ada_At_Clause, 1, Ada_Identifier},
     };
     for (const auto& c : cases) {
         auto unit = Create_Context().Get_From_Buffer("c.ads", "", c.Source);
