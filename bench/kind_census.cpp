@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "ada_sources.hpp"
 #include "libadalang/analysis.hpp"
 
 namespace fs = std::filesystem;
@@ -73,12 +74,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(argv[i], fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error)) {
-            std::string ext = it->path().extension().string();
-            if (it->is_regular_file(error) && (ext == ".ads" || ext == ".adb")) files.push_back(it->path().string());
-        }
+        Ada_Sources::Add(argv[i], files);
     }
     std::sort(files.begin(), files.end());
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "ada_sources.hpp"
 #include "langkit_support/diagnostics.hpp"
 #include "langkit_support/text.hpp"
 #include "libadalang/analysis.hpp"
@@ -40,11 +41,6 @@ bool Read_File(const std::string& path, std::string& bytes) {
     buffer << in.rdbuf();
     bytes = buffer.str();
     return static_cast<bool>(in) || in.eof();
-}
-
-bool Is_Ada_Source(const fs::path& path) {
-    std::string ext = path.extension().string();
-    return ext == ".ads" || ext == ".adb";
 }
 
 // Where the text rebuilt from the tokens and trivia first differs from the
@@ -135,10 +131,7 @@ int main(int argc, char** argv) {
             std::cerr << "parse_corpus: not a directory: " << dir << "\n";
             return 2;
         }
-        for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error)) {
-            if (it->is_regular_file(error) && Is_Ada_Source(it->path())) files.push_back(it->path().string());
-        }
+        Ada_Sources::Add(dir, files);
     }
     std::sort(files.begin(), files.end());
 

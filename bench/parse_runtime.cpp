@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "ada_sources.hpp"
 #include "libadalang/analysis.hpp"
 
 namespace fs = std::filesystem;
@@ -58,13 +59,7 @@ int main(int argc, char** argv) {
             std::cerr << "parse_runtime: not a directory: " << dir << "\n";
             return 2;
         }
-        for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error)) {
-            std::string ext = it->path().extension().string();
-            if (!it->is_regular_file(error) || (ext != ".ads" && ext != ".adb")) continue;
-            files.push_back(it->path().string());
-            total_bytes += it->file_size(error);
-        }
+        Ada_Sources::Add(dir, files, &total_bytes);
     }
     std::sort(files.begin(), files.end());
 

@@ -357,6 +357,33 @@ int32_t Get_Task_Priority(const Task_Body& task) {
     return Search_Priority(decls, name);
 }
 
+namespace {
+
+// Writes the statements that come before the first loop statement; returns
+// that loop's index in Stmts (from 1), 0 when there is none.
+int Write_Statements_Before_Main_Loop(const LAL::Stmt_List& stmts) {
+    const int count = stmts.Children_Count();
+    for (int i = 1; i <= count; ++i) {
+        const LAL::Stmt stmt = stmts.Child(i).As_Stmt();
+        if (stmt.Kind() == Common::Ada_Loop_Stmt) return i;
+        Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
+    }
+    return 0;
+}
+
+// Writes the statements inside the main loop, or "null;" when there is none.
+void Write_Main_Loop_Statements(const LAL::Stmt_List& stmts, int main_loop) {
+    if (main_loop == 0) {
+        Vuro_IO::Write_Line("null;");
+        return;
+    }
+    for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) {
+        Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
+    }
+}
+
+}  // namespace
+
 // ---- Task body -------------------------------------------------------------
 
 void Process_Task_Body(const Task_Body& task) {
@@ -373,7 +400,6 @@ void Process_Task_Body(const Task_Body& task) {
     const std::string init = Get_Task_Init_Procedure(task);
     const std::string body = Get_Task_Main_Loop_Procedure(task);
     const LAL::Stmt_List stmts = task.F_Stmts().F_Stmts();
-    const int count = stmts.Children_Count();
 
     Helper::Write_Procedure_Header(init);
     Helper::Write_Procedure_Body_Header(init);
@@ -381,15 +407,7 @@ void Process_Task_Body(const Task_Body& task) {
     Vuro_IO::Write_Line("begin");
     Vuro_IO::Write_Indentation();
     Vuro_IO::Write_Line("null;");
-    int main_loop = 0;
-    for (int i = 1; i <= count; ++i) {
-        const LAL::Stmt stmt = stmts.Child(i).As_Stmt();
-        if (stmt.Kind() == Common::Ada_Loop_Stmt) {
-            main_loop = i;
-            break;
-        }
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
-    }
+    const int main_loop = Write_Statements_Before_Main_Loop(stmts);
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(init);
     Vuro_IO::New_Line();
@@ -399,13 +417,7 @@ void Process_Task_Body(const Task_Body& task) {
     Rename_Task_Variables(task);
     Vuro_IO::Write_Line("begin");
     Vuro_IO::Write_Indentation();
-    if (main_loop != 0) {
-        for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) {
-            Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
-        }
-    } else {
-        Vuro_IO::Write_Line("null;");
-    }
+    Write_Main_Loop_Statements(stmts, main_loop);
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(body);
 
@@ -609,17 +621,8 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Helper::Write_Procedure_Body_Header(init);
     Vuro_IO::Write_Line("begin");
     Vuro_IO::Write_Indentation();
-    int main_loop = 0;
-    bool wrote_statement = false;
-    for (int i = 1; i <= count; ++i) {
-        const LAL::Stmt stmt = stmts.Child(i).As_Stmt();
-        if (stmt.Kind() == Common::Ada_Loop_Stmt) {
-            main_loop = i;
-            break;
-        }
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
-        wrote_statement = true;
-    }
+    const int main_loop = Write_Statements_Before_Main_Loop(stmts);
+    const bool wrote_statement = main_loop == 0 ? count > 0 : main_loop > 1;
     if (!wrote_statement) Vuro_IO::Write_Line("null;");
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(init);
@@ -629,13 +632,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Helper::Write_Procedure_Body_Header(loop_body);
     Vuro_IO::Write_Line("begin");
     Vuro_IO::Write_Indentation();
-    if (main_loop == 0) {
-        Vuro_IO::Write_Line("null;");
-    } else {
-        for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) {
-            Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
-        }
-    }
+    Write_Main_Loop_Statements(stmts, main_loop);
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(loop_body);
 

@@ -216,38 +216,36 @@ Ada_Node Parts_Holder(const Ada_Node& node) {
 
 }  // namespace
 
-LAL::Public_Part Vis_Part(const Ada_Node& node) {
+namespace {
+
+// The part Get takes from the holder of Node's parts; a null part when Node
+// has none.
+template <typename Part, typename Getter>
+Part Part_Of(const Ada_Node& node, Getter get) {
     const Ada_Node holder = Parts_Holder(node);
     if (holder.Is_Null()) {
-        return LAL::Public_Part();
+        return Part();
     }
     switch (holder.Kind()) {
         case Common::Ada_Package_Decl:
-            return holder.As_Package_Decl().F_Public_Part();
+            return get(holder.As_Package_Decl());
         case Common::Ada_Generic_Package_Internal:
-            return holder.As_Generic_Package_Internal().F_Public_Part();
+            return get(holder.As_Generic_Package_Internal());
         case Common::Ada_Protected_Def:
-            return holder.As_Protected_Def().F_Public_Part();
+            return get(holder.As_Protected_Def());
         default:
-            return holder.As_Task_Def().F_Public_Part();
+            return get(holder.As_Task_Def());
     }
 }
 
+}  // namespace
+
+LAL::Public_Part Vis_Part(const Ada_Node& node) {
+    return Part_Of<LAL::Public_Part>(node, [](const auto& holder) { return holder.F_Public_Part(); });
+}
+
 LAL::Private_Part Priv_Part(const Ada_Node& node) {
-    const Ada_Node holder = Parts_Holder(node);
-    if (holder.Is_Null()) {
-        return LAL::Private_Part();
-    }
-    switch (holder.Kind()) {
-        case Common::Ada_Package_Decl:
-            return holder.As_Package_Decl().F_Private_Part();
-        case Common::Ada_Generic_Package_Internal:
-            return holder.As_Generic_Package_Internal().F_Private_Part();
-        case Common::Ada_Protected_Def:
-            return holder.As_Protected_Def().F_Private_Part();
-        default:
-            return holder.As_Task_Def().F_Private_Part();
-    }
+    return Part_Of<LAL::Private_Part>(node, [](const auto& holder) { return holder.F_Private_Part(); });
 }
 
 LAL::Declarative_Part Body_Decls(const Ada_Node& node) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <limits>
 
+#include "langkit_support/text.hpp"
 #include "utils_wide_characters.hpp"
 
 namespace Utils::String_Utilities {
@@ -130,12 +131,10 @@ void Put_Char(std::FILE* out, char c) { std::fputc(c, out); }
 // UTF-8
 
 std::string To_UTF8(std::u16string_view s, bool output_bom) {
-    std::string out;
-    if (output_bom) {
-        out.append(BOM_8);
-    }
+    std::u32string code_points;
+    code_points.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
+        char32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) {
                 Ada::Raise(Encoding_Error, "invalid surrogate pair");
@@ -145,22 +144,11 @@ std::string To_UTF8(std::u16string_view s, bool output_bom) {
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             Ada::Raise(Encoding_Error, "invalid surrogate pair");
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        code_points.push_back(c);
     }
+    // Every code point is now a scalar value, which the encoder takes as is.
+    std::string out = output_bom ? std::string(BOM_8) : std::string();
+    out += Langkit_Support::Text::Encode(code_points, "utf-8");
     return out;
 }
 

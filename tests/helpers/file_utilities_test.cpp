@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "expect_raises.hpp"
+#include "scratch.hpp"
 #include "utils.hpp"
 #include "utils_debug.hpp"
 #include "utils_string_utilities.hpp"
@@ -18,17 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Utils::String_Utilities;
-
-template <typename F>
-void Expect_Raises(F&& f, const std::string& name, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "nothing raised, expected " << name;
-    } catch (const Ada::Exception& e) {
-        EXPECT_EQ(e.Exception_Name(), name);
-        EXPECT_EQ(e.Exception_Message(), message);
-    }
-}
 
 // A fresh directory under Base, removed afterwards; the test runs inside it.
 class Scratch_Dir {
@@ -50,11 +41,6 @@ private:
 };
 
 void Put(const std::string& name, const std::string& contents) { std::ofstream(name, std::ios::binary) << contents; }
-
-std::string Contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(FileUtilities, ReadFile) {
     Scratch_Dir dir;
@@ -79,7 +65,7 @@ TEST(FileUtilities, ReadFile) {
 TEST(FileUtilities, WriteFile) {
     Scratch_Dir dir;
     Write_File("out", std::string("x\0y", 3));
-    EXPECT_EQ(Contents("out"), std::string("x\0y", 3));
+    EXPECT_EQ(Scratch::Read_File("out"), std::string("x\0y", 3));
     Write_File("out", "");
     EXPECT_TRUE(fs::exists("out"));
     EXPECT_EQ(fs::file_size("out"), 0u);
@@ -127,11 +113,11 @@ TEST(FileUtilities, MoveFileRenamesWithinAFileSystem) {
     Put("new", "to be replaced");
     Move_File("old", "new");
     EXPECT_FALSE(fs::exists("old"));
-    EXPECT_EQ(Contents("new"), "data");
+    EXPECT_EQ(Scratch::Read_File("new"), "data");
 
     Expect_Raises([] { Move_File("absent", "new"); }, "UTILS.STRING_UTILITIES.MOVE_FAILURE",
                   "unable to copy absent to new");
-    EXPECT_EQ(Contents("new"), "data");
+    EXPECT_EQ(Scratch::Read_File("new"), "data");
 }
 
 TEST(FileUtilities, MoveFileCopiesAcrossFileSystems) {
@@ -149,7 +135,7 @@ TEST(FileUtilities, MoveFileCopiesAcrossFileSystems) {
     const std::string new_name = (target.Path() / "new").string();
     Move_File("old", new_name);
     EXPECT_FALSE(fs::exists("old"));
-    EXPECT_EQ(Contents(new_name), "moved across");
+    EXPECT_EQ(Scratch::Read_File(new_name), "moved across");
     struct stat moved {};
     ASSERT_EQ(::stat(new_name.c_str(), &moved), 0);
     EXPECT_EQ(moved.st_mtim.tv_sec, 1000000000);

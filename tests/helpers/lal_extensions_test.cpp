@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expect_raises.hpp"
 #include "lal_extensions.hpp"
 #include "libadalang/analysis.hpp"
 
@@ -88,17 +89,6 @@ Ada_Node Identifier_At(const Ada_Node& root, uint32_t line, uint32_t column) {
     return {};
 }
 
-template <typename F>
-void Expect_Raises(F&& f, const std::string& name, const std::string& message_start = "") {
-    try {
-        f();
-        ADD_FAILURE() << "nothing raised, expected " << name;
-    } catch (const Ada::Exception& e) {
-        EXPECT_EQ(e.Exception_Name(), name);
-        EXPECT_EQ(e.Exception_Message().substr(0, message_start.size()), message_start) << e.Exception_Message();
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Subtree search
 
@@ -152,7 +142,7 @@ TEST(SubtreeSearch, FindIterVisitsEveryNodeInDocumentOrder) {
 
     // An exception of the callback ends the walk and reaches the caller.
     calls = 0;
-    Expect_Raises(
+    Expect_Raises_Starting_With(
         [&] {
             Find_Iter(tasks.Root(), Common::Ada_Object_Decl, [&](const Ada_Node&) {
                 ++calls;
@@ -250,7 +240,7 @@ TEST(DeclarationQueries, GetAspects) {
                              Refused{Common::Ada_Entry_Decl, "Go"},
                              Refused{Common::Ada_Single_Task_Type_Decl, "Plain"}}) {
         const Ada_Node n = Find(root, r.kind, r.name);
-        Expect_Raises([&] { aspects_of(n); }, "PROGRAM_ERROR");
+        Expect_Raises_Starting_With([&] { aspects_of(n); }, "PROGRAM_ERROR");
     }
 }
 
@@ -266,7 +256,7 @@ TEST(DeclarationQueries, BodyDecls) {
     for (const Ada_Node& refused : {Find(spec.Root(), Common::Ada_Package_Decl, "Declarations"),
                                     Find(body.Root(), Common::Ada_Package_Body_Stub),
                                     Find(body.Root(), Common::Ada_Task_Body_Stub)}) {
-        Expect_Raises([&] { Body_Decls(refused); }, "PROGRAM_ERROR");
+        Expect_Raises_Starting_With([&] { Body_Decls(refused); }, "PROGRAM_ERROR");
     }
 }
 
@@ -280,13 +270,13 @@ TEST(DeclarationQueries, PartsAndSpecs) {
     EXPECT_FALSE(Priv_Part(Find(root, Common::Ada_Protected_Type_Decl, "Guard")).Is_Null());
     EXPECT_FALSE(Vis_Part(Find(root, Common::Ada_Generic_Package_Decl, "Stacks")).Is_Null());
     EXPECT_TRUE(Vis_Part(Find(root, Common::Ada_Single_Task_Decl, "Plain")).Is_Null());  // no definition
-    Expect_Raises([&] { Vis_Part(Find(root, Common::Ada_Single_Task_Type_Decl, "Prioritized")); }, "PROGRAM_ERROR");
+    Expect_Raises_Starting_With([&] { Vis_Part(Find(root, Common::Ada_Single_Task_Type_Decl, "Prioritized")); }, "PROGRAM_ERROR");
 
     EXPECT_FALSE(G_Formal_Part(Find(root, Common::Ada_Generic_Package_Decl, "Stacks")).Is_Null());
-    Expect_Raises([&] { G_Formal_Part(Find(root, Common::Ada_Package_Decl, "Inner")); }, "PROGRAM_ERROR");
+    Expect_Raises_Starting_With([&] { G_Formal_Part(Find(root, Common::Ada_Package_Decl, "Inner")); }, "PROGRAM_ERROR");
     EXPECT_EQ(Narrow(Full_Name(Get_Subp_Spec(Find(root, Common::Ada_Expr_Function, "Twice")).F_Subp_Name())),
               "Twice");
-    Expect_Raises([&] { Get_Subp_Spec(Find(root, Common::Ada_Entry_Decl, "Go")); }, "PROGRAM_ERROR");
+    Expect_Raises_Starting_With([&] { Get_Subp_Spec(Find(root, Common::Ada_Entry_Decl, "Go")); }, "PROGRAM_ERROR");
 }
 
 TEST(DeclarationQueries, Classifications) {
@@ -335,18 +325,18 @@ TEST(NameQueries, FullNameAndIdName) {
     ASSERT_EQ(dotted.Kind(), Common::Ada_Dotted_Name);
     EXPECT_EQ(Narrow(Full_Name(dotted)), "Ada.Text_IO.Count");
     EXPECT_EQ(Narrow(L_Full_Name(dotted)), "ada.text_io.count");
-    Expect_Raises([&] { Full_Name(attribute.As_Name()); }, "PROGRAM_ERROR", "Full_Name of <AttributeRef");
+    Expect_Raises_Starting_With([&] { Full_Name(attribute.As_Name()); }, "PROGRAM_ERROR", "Full_Name of <AttributeRef");
 
     const Unit child("parent-child.ads");
     const LAL::Defining_Name child_name = Get_Def_Name(child.Root());
     EXPECT_EQ(Narrow(Full_Name(child_name)), "Parent.Child");
-    Expect_Raises([&] { Id_Name(child_name); }, "CONSTRAINT_ERROR", "Invalid type conversion");
+    Expect_Raises_Starting_With([&] { Id_Name(child_name); }, "CONSTRAINT_ERROR", "Invalid type conversion");
 
     const LAL::Defining_Name top = Get_Def_Name(decls.Root());
     EXPECT_EQ(Narrow(Id_Name(top)), "Declarations");
     EXPECT_EQ(Narrow(L_Name(top)), "declarations");
     EXPECT_EQ(Narrow(L_Token_Text(top.Token_Start())), "declarations");
-    Expect_Raises([&] { Get_Def_Name(dotted); }, "PROGRAM_ERROR", "Get_Def_Name of <DottedName");
+    Expect_Raises_Starting_With([&] { Get_Def_Name(dotted); }, "PROGRAM_ERROR", "Get_Def_Name of <DottedName");
 
     const Unit tasks("nested_tasks.adb");
     EXPECT_EQ(Narrow(Label_Name(Find(tasks.Root(), Common::Ada_Label))), "Again");
@@ -411,8 +401,8 @@ TEST(NameQueries, Xref) {
         if (n.As_Dotted_Name().F_Suffix().Kind() == Common::Ada_String_Literal) operator_name = n;
     }
     ASSERT_FALSE(operator_name.Is_Null()) << operator_call.Short_Image();
-    Expect_Raises([&] { Xref(operator_name); }, "PROGRAM_ERROR");
-    Expect_Raises([&] { Xref(Find(root, Common::Ada_Int_Literal)); }, "PROGRAM_ERROR");
+    Expect_Raises_Starting_With([&] { Xref(operator_name); }, "PROGRAM_ERROR");
+    Expect_Raises_Starting_With([&] { Xref(Find(root, Common::Ada_Int_Literal)); }, "PROGRAM_ERROR");
 }
 
 TEST(NameQueries, XrefInBodiesAndLabels) {

@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "expect_raises.hpp"
 #include "utils_string_utilities.hpp"
 
 namespace {
 
 using namespace Utils::String_Utilities;
-
-template <typename F>
-void Expect_Raises(F&& f, const std::string& name, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "nothing raised, expected " << name;
-    } catch (const Ada::Exception& e) {
-        EXPECT_EQ(e.Exception_Name(), name);
-        EXPECT_EQ(e.Exception_Message(), message);
-    }
-}
 
 TEST(StringUtilities, PrefixAndSuffixTestsIgnoreCase) {
     struct Case {

@@ -6,14 +6,15 @@
 // expected dump is that of the package's public declarations.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
 using namespace Libadalang::Analysis;
+using Tree_Dump::Diagnostics_Image;
 
 struct Decl_Case {
     const char* Name;
@@ -1351,13 +1352,6 @@ Z : Integer;
      "3:14: Missing ';'\n"},
 };
 
-std::string Diagnostics_Image(const Analysis_Unit& unit) {
-    std::string result;
-    for (const auto& diagnostic : unit.Diagnostics())
-        result += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
-    return result;
-}
-
 class Parser_Declarations : public testing::TestWithParam<Decl_Case> {};
 
 TEST_P(Parser_Declarations, Dump) {
@@ -1368,9 +1362,7 @@ TEST_P(Parser_Declarations, Dump) {
     // CompilationUnit > LibraryItem > PackageDecl > PublicPart > AdaNodeList
     Ada_Node decls = unit.Root().Child(2).Child(2).Child(3).Child(1);
     ASSERT_FALSE(decls.Is_Null());
-    std::ostringstream dump;
-    decls.Print(dump);
-    EXPECT_EQ(dump.str(), c.Dump);
+    EXPECT_EQ(Tree_Dump::Dump(decls), c.Dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Parser_Declarations, testing::ValuesIn(Decl_Cases),

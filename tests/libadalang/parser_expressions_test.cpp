@@ -9,14 +9,15 @@
 // document order) with a dump written from the tree model, ranges included.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
 using namespace Libadalang::Analysis;
+using Tree_Dump::Diagnostics_Image;
 using namespace Libadalang::Common;
 
 struct Expr_Case {
@@ -25,23 +26,6 @@ struct Expr_Case {
     Ada_Node_Kind_Type Kind;
     const char* Expected;
 };
-
-Ada_Node First_Of_Kind(const Ada_Node& root, Ada_Node_Kind_Type kind) {
-    Ada_Node found;
-    root.Traverse([&](const Ada_Node& node) {
-        if (node.Kind() != kind) return Into;
-        found = node;
-        return Stop;
-    });
-    return found;
-}
-
-std::string Diagnostics_Image(const Analysis_Unit& unit) {
-    std::string image;
-    for (const auto& diagnostic : unit.Diagnostics())
-        image += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
-    return image;
-}
 
 const Expr_Case Expr_Cases[] = {
     {"unary_minus_binds_looser_than_multiplying_operators", "-A * B + C ** 2 mod 3", Ada_Bin_Op,
@@ -646,11 +630,9 @@ TEST_P(Parser_Expressions, Dump) {
     Analysis_Context context = Create_Context();
     Analysis_Unit unit = context.Get_From_Buffer("p.adb", "", source);
     EXPECT_EQ(Diagnostics_Image(unit), "");
-    Ada_Node node = First_Of_Kind(unit.Root(), c.Kind);
+    Ada_Node node = Tree_Dump::Find(unit.Root(), c.Kind);
     ASSERT_FALSE(node.Is_Null()) << "no " << Kind_Name(c.Kind) << " in " << c.Expression;
-    std::ostringstream dump;
-    node.Print(dump);
-    EXPECT_EQ(dump.str(), c.Expected);
+    EXPECT_EQ(Tree_Dump::Dump(node), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Parser_Expressions, testing::ValuesIn(Expr_Cases),

@@ -5,10 +5,10 @@
 // with a dump written from the tree model, ranges included.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
@@ -22,16 +22,6 @@ struct Shape_Case {
     const char* Expected;
     const char* First_Diagnostic;  // "" when the source parses cleanly
 };
-
-Ada_Node First_Of_Kind(const Ada_Node& root, Ada_Node_Kind_Type kind) {
-    Ada_Node found;
-    root.Traverse([&](const Ada_Node& node) {
-        if (node.Kind() != kind) return Into;
-        found = node;
-        return Stop;
-    });
-    return found;
-}
 
 const Shape_Case Shape_Cases[] = {
     // The choice of an ordinary aggregate may itself be an aggregate, so the
@@ -200,11 +190,9 @@ TEST_P(Parser_Shapes, Dump) {
         ASSERT_TRUE(unit.Has_Diagnostics());
         EXPECT_EQ(Langkit_Support::Diagnostics::To_Pretty_String(unit.Diagnostics().front()), c.First_Diagnostic);
     }
-    Ada_Node node = First_Of_Kind(unit.Root(), c.Kind);
+    Ada_Node node = Tree_Dump::Find(unit.Root(), c.Kind);
     ASSERT_FALSE(node.Is_Null()) << "no " << Kind_Name(c.Kind);
-    std::ostringstream dump;
-    node.Print(dump);
-    EXPECT_EQ(dump.str(), c.Expected);
+    EXPECT_EQ(Tree_Dump::Dump(node), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Parser_Shapes, testing::ValuesIn(Shape_Cases),

@@ -4,14 +4,17 @@
 // ranges included. Error recovery and nesting limits follow.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
 using namespace Libadalang::Analysis;
+using Tree_Dump::Diagnostics_Image;
+using Tree_Dump::Find;
+using Tree_Dump::Count;
 using namespace Libadalang::Common;
 
 struct Stmt_Case {
@@ -21,34 +24,6 @@ struct Stmt_Case {
     int Occurrence;
     const char* Expected;
 };
-
-Ada_Node Find(const Ada_Node& root, Ada_Node_Kind_Type kind, int occurrence) {
-    Ada_Node found;
-    int seen = 0;
-    root.Traverse([&](const Ada_Node& node) {
-        if (node.Kind() != kind) return Into;
-        if (seen++ < occurrence) return Into;
-        found = node;
-        return Stop;
-    });
-    return found;
-}
-
-int Count(const Ada_Node& root, Ada_Node_Kind_Type kind) {
-    int count = 0;
-    root.Traverse([&](const Ada_Node& node) {
-        if (node.Kind() == kind) ++count;
-        return Into;
-    });
-    return count;
-}
-
-std::string Diagnostics_Image(const Analysis_Unit& unit) {
-    std::string image;
-    for (const auto& diagnostic : unit.Diagnostics())
-        image += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
-    return image;
-}
 
 const char* const Loops_Source =
     "procedure P is\n"
@@ -440,9 +415,7 @@ TEST_P(Parser_Statements, Dump) {
     EXPECT_EQ(Diagnostics_Image(unit), "");
     Ada_Node node = Find(unit.Root(), c.Kind, c.Occurrence);
     ASSERT_FALSE(node.Is_Null()) << "no " << Kind_Name(c.Kind) << " #" << c.Occurrence;
-    std::ostringstream dump;
-    node.Print(dump);
-    EXPECT_EQ(dump.str(), c.Expected);
+    EXPECT_EQ(Tree_Dump::Dump(node), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statements, testing::ValuesIn(Stmt_Cases),
@@ -489,9 +462,8 @@ TEST_P(Parser_Statement_Recovery, Diagnostics_And_Tree) {
     EXPECT_EQ(Diagnostics_Image(unit), c.Diagnostics);
     Ada_Node node = Find(unit.Root(), c.Kind, 0);
     ASSERT_FALSE(node.Is_Null());
-    std::ostringstream dump;
-    node.Print(dump);
-    EXPECT_EQ(dump.str().substr(0, dump.str().find('\n')), c.First_Line);
+    const std::string dump = Tree_Dump::Dump(node);
+    EXPECT_EQ(dump.substr(0, dump.find('\n')), c.First_Line);
     EXPECT_EQ(Count(unit.Root(), Ada_Error_Stmt), c.Error_Stmts);
     // The subprogram body itself is closed by "end P;" in every case.
     EXPECT_FALSE(Find(unit.Root(), Ada_End_Name, 0).Is_Null());

@@ -6,14 +6,15 @@
 // library item's declaration.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
 using namespace Libadalang::Analysis;
+using Tree_Dump::Diagnostics_Image;
 
 struct Unit_Case {
     const char* Name;
@@ -646,13 +647,6 @@ end P;
      "3:1: Expected 'begin', got 'end'\n"},
 };
 
-std::string Diagnostics_Image(const Analysis_Unit& unit) {
-    std::string result;
-    for (const auto& diagnostic : unit.Diagnostics())
-        result += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
-    return result;
-}
-
 class Parser_Units : public testing::TestWithParam<Unit_Case> {};
 
 TEST_P(Parser_Units, Dump) {
@@ -663,9 +657,7 @@ TEST_P(Parser_Units, Dump) {
     // CompilationUnit > LibraryItem > the declaration
     Ada_Node item = unit.Root().Child(2).Child(2);
     ASSERT_FALSE(item.Is_Null());
-    std::ostringstream dump;
-    item.Print(dump);
-    EXPECT_EQ(dump.str(), c.Dump);
+    EXPECT_EQ(Tree_Dump::Dump(item), c.Dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Parser_Units, testing::ValuesIn(Unit_Cases),

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,12 +83,7 @@ bool Directory::Exists(const std::string& relative) const {
     return lstat(Path(relative).c_str(), &info) == 0;
 }
 
-std::string Directory::Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string Directory::Read(const std::string& relative) const { return Read_File(Path(relative)); }
 
 std::vector<std::string> Directory::List() const {
     std::vector<std::string> names;
@@ -166,6 +162,21 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
     if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.Status = 128 + WTERMSIG(status);
     return result;
+}
+
+std::string Read_File(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> Processed(const std::string& out) {
+    static const std::regex line("^Processing file: (.*)$", std::regex::multiline);
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
 }
 
 std::string Pravik_Path() { return std::string(BUILD_DIR) + "/src/pravik"; }

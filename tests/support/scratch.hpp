@@ -83,6 +83,13 @@ struct Result {
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
            const std::string& working_directory, int timeout_seconds = 120);
 
+// A file's whole content, bytes as they are; an empty string when it cannot
+// be read.
+std::string Read_File(const std::string& path);
+
+// The names on pravik's "Processing file: " lines, in order.
+std::vector<std::string> Processed(const std::string& out);
+
 // The built pravik of this build tree.
 std::string Pravik_Path();
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,13 +18,6 @@ namespace {
 
 const std::string Fixtures = std::string(TESTS_DIR) + "/fixtures/conversions";
 
-std::string Read_File(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The fixture's files, "expected/" left out.
 std::vector<Scratch::Entry> Fixture_Entries(const std::string& name) {
     std::vector<Scratch::Entry> entries;
@@ -33,13 +25,13 @@ std::vector<Scratch::Entry> Fixture_Entries(const std::string& name) {
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         const fs::path relative = fs::relative(item.path(), root);
         if (*relative.begin() == "expected" || !item.is_regular_file()) continue;
-        entries.push_back(Scratch::File(relative.string(), Read_File(item.path())));
+        entries.push_back(Scratch::File(relative.string(), Scratch::Read_File(item.path())));
     }
     return entries;
 }
 
 std::string Expected(const std::string& fixture, const std::string& file) {
-    return Read_File(fs::path(Fixtures) / fixture / "expected" / file);
+    return Scratch::Read_File(fs::path(Fixtures) / fixture / "expected" / file);
 }
 
 // Every Ada source of the directory that is not a backup, compiled for

@@ -15,19 +15,11 @@
 namespace {
 
 using Scratch::Directory;
+using Scratch::Processed;
 using Scratch::Run_Pravik;
 
 const std::string Task_Type_Report =
     "raised PRAVIK.FEATURE_NOT_IMPLEMENTED : Task types not supported in this tool version\n\n";
-
-// The simple names of the "Processing file:" lines, in order.
-std::vector<std::string> Processed(const std::string& out) {
-    static const std::regex line("^Processing file: (.*)$", std::regex::multiline);
-    std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
-    return names;
-}
 
 TEST(Driver, EmptyDirectoryWithoutArgumentsIsDone) {
     Directory dir;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "captured_output.hpp"
 #include "libadalang/iterators.hpp"
 #include "vuro_utils.hpp"
 
@@ -27,17 +28,6 @@ const std::string Outer_Loop =
     "      exit when N > 2;\n"
     "   end loop;";
 const std::string Inner_Loop = "loop\n         exit;\n      end loop;";
-
-class Captured_Output {
-public:
-    Captured_Output() : saved_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~Captured_Output() { std::cout.rdbuf(saved_); }
-    std::string Text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* saved_;
-};
 
 class Node_Output : public ::testing::Test {
 protected:

@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "captured_output.hpp"
 #include "gnatcoll/utils.hpp"
 #include "libadalang/auto_provider.hpp"
 #include "libadalang/project_provider.hpp"
@@ -23,26 +21,7 @@ namespace {
 
 using Libadalang::Analysis::Analysis_Unit_Kind;
 using Scratch::Directory;
-
-std::vector<std::string> Processed(const std::string& out) {
-    static const std::regex line("^Processing file: (.*)$", std::regex::multiline);
-    std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
-    return names;
-}
-
-// Standard output of a call, captured.
-class Captured_Output {
-public:
-    Captured_Output() : saved_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~Captured_Output() { std::cout.rdbuf(saved_); }
-    std::string Text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* saved_;
-};
+using Scratch::Processed;
 
 std::vector<std::string> Relative(const Directory& dir, const std::vector<std::string>& paths) {
     std::vector<std::string> result;

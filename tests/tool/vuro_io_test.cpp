@@ -6,9 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,13 +29,6 @@ struct Temp_Dir {
     fs::path Path;
 };
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Runs the writes with the writer pointed at a fresh file, at the given number
 // of levels, and returns what reached the file. The level is brought back to 0.
 template <typename Writes>
@@ -47,7 +41,7 @@ std::string Capture(int levels, Writes writes) {
     writes();
     for (int i = 0; i < levels; ++i) Vuro_IO::Remove_Indentation();
     Vuro_IO::Close_File(fd);
-    return Read(file);
+    return Scratch::Read_File(file);
 }
 
 struct Line_Case {
@@ -155,7 +149,7 @@ TEST(Vuro_IO_Files, Create_Truncates_And_Backup_Replaces_An_Old_Backup) {
 
     EXPECT_TRUE(Vuro_IO::Backup_File(file.string()));
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(Read(dir / "p.adb.orig"), "new source\n");
+    EXPECT_EQ(Scratch::Read_File(dir / "p.adb.orig"), "new source\n");
 
     EXPECT_FALSE(Vuro_IO::Backup_File((dir / "missing.adb").string()));
     EXPECT_FALSE(fs::exists(dir / "missing.adb.orig"));
@@ -164,7 +158,7 @@ TEST(Vuro_IO_Files, Create_Truncates_And_Backup_Replaces_An_Old_Backup) {
     Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file.string());
     Vuro_IO::Write_Line("short");
     Vuro_IO::Close_File(fd);
-    EXPECT_EQ(Read(file), "short\n");
+    EXPECT_EQ(Scratch::Read_File(file), "short\n");
 }
 
 using Vuro_IO_Death_Test = ::testing::Test;

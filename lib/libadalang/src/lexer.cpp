@@ -138,6 +138,7 @@ private:
     bool Brackets_Are_Valid(size_t start, size_t end) const;
     size_t Bracket_Encoding_End(size_t at) const;
     size_t Identifier_End(size_t at, bool& has_brackets) const;
+    size_t Digits_End(size_t at, uint8_t digits) const;
     size_t Integer_End(size_t at) const;
     size_t Based_Integer_End(size_t at) const;
     size_t Exponent_End(size_t at) const;
@@ -271,32 +272,23 @@ size_t Lexer::Identifier_End(size_t at, bool& has_brackets) const {
     return p;
 }
 
-// digit {[_] digit}
-size_t Lexer::Integer_End(size_t at) const {
-    if (!Has(At(at), Digit)) return at;
+// digit {[_] digit}, the digits being those of Digits.
+size_t Lexer::Digits_End(size_t at, uint8_t digits) const {
+    if (!Has(At(at), digits)) return at;
     size_t p = at + 1;
     for (;;) {
-        if (Has(At(p), Digit))
+        if (Has(At(p), digits))
             ++p;
-        else if (At(p) == U'_' && Has(At(p + 1), Digit))
+        else if (At(p) == U'_' && Has(At(p + 1), digits))
             p += 2;
         else
             return p;
     }
 }
 
-size_t Lexer::Based_Integer_End(size_t at) const {
-    if (!Has(At(at), Hex_Digit)) return at;
-    size_t p = at + 1;
-    for (;;) {
-        if (Has(At(p), Hex_Digit))
-            ++p;
-        else if (At(p) == U'_' && Has(At(p + 1), Hex_Digit))
-            p += 2;
-        else
-            return p;
-    }
-}
+size_t Lexer::Integer_End(size_t at) const { return Digits_End(at, Digit); }
+
+size_t Lexer::Based_Integer_End(size_t at) const { return Digits_End(at, Hex_Digit); }
 
 // [eE] [+|-] integer, or nothing.
 size_t Lexer::Exponent_End(size_t at) const {

@@ -422,55 +422,43 @@ private:
     // ---------------------------------------------------------------------
     // Specifications and parts
 
-    static Ada_Node Public_Part_Of(const Ada_Node& holder) {
+    enum class Part { Public, Private };
+
+    template <typename Holder>
+    static Ada_Node Part_Of_Def(const Holder& holder, Part part) {
+        if (part == Part::Public) return holder.F_Public_Part();
+        return holder.F_Private_Part();
+    }
+
+    // The public or private part of a package, task or protected
+    // declaration (generic or not) or definition; a null node for others.
+    static Ada_Node Part_Of(const Ada_Node& holder, Part part) {
         switch (Kind_Of(holder)) {
             case C::Ada_Package_Decl:
-                return holder.As_Package_Decl().F_Public_Part();
+                return Part_Of_Def(holder.As_Package_Decl(), part);
             case C::Ada_Generic_Package_Internal:
-                return holder.As_Generic_Package_Internal().F_Public_Part();
+                return Part_Of_Def(holder.As_Generic_Package_Internal(), part);
             case C::Ada_Generic_Package_Decl:
-                return Public_Part_Of(holder.As_Generic_Package_Decl().F_Package_Decl());
+                return Part_Of(holder.As_Generic_Package_Decl().F_Package_Decl(), part);
             case C::Ada_Task_Def:
-                return holder.As_Task_Def().F_Public_Part();
+                return Part_Of_Def(holder.As_Task_Def(), part);
             case C::Ada_Protected_Def:
-                return holder.As_Protected_Def().F_Public_Part();
+                return Part_Of_Def(holder.As_Protected_Def(), part);
             case C::Ada_Task_Type_Decl:
-                return Public_Part_Of(holder.As_Task_Type_Decl().F_Definition());
+                return Part_Of(holder.As_Task_Type_Decl().F_Definition(), part);
             case C::Ada_Single_Task_Decl:
-                return Public_Part_Of(holder.As_Single_Task_Decl().F_Task_Type());
+                return Part_Of(holder.As_Single_Task_Decl().F_Task_Type(), part);
             case C::Ada_Protected_Type_Decl:
-                return Public_Part_Of(holder.As_Protected_Type_Decl().F_Definition());
+                return Part_Of(holder.As_Protected_Type_Decl().F_Definition(), part);
             case C::Ada_Single_Protected_Decl:
-                return Public_Part_Of(holder.As_Single_Protected_Decl().F_Definition());
+                return Part_Of(holder.As_Single_Protected_Decl().F_Definition(), part);
             default:
                 return {};
         }
     }
 
-    static Ada_Node Private_Part_Of(const Ada_Node& holder) {
-        switch (Kind_Of(holder)) {
-            case C::Ada_Package_Decl:
-                return holder.As_Package_Decl().F_Private_Part();
-            case C::Ada_Generic_Package_Internal:
-                return holder.As_Generic_Package_Internal().F_Private_Part();
-            case C::Ada_Generic_Package_Decl:
-                return Private_Part_Of(holder.As_Generic_Package_Decl().F_Package_Decl());
-            case C::Ada_Task_Def:
-                return holder.As_Task_Def().F_Private_Part();
-            case C::Ada_Protected_Def:
-                return holder.As_Protected_Def().F_Private_Part();
-            case C::Ada_Task_Type_Decl:
-                return Private_Part_Of(holder.As_Task_Type_Decl().F_Definition());
-            case C::Ada_Single_Task_Decl:
-                return Private_Part_Of(holder.As_Single_Task_Decl().F_Task_Type());
-            case C::Ada_Protected_Type_Decl:
-                return Private_Part_Of(holder.As_Protected_Type_Decl().F_Definition());
-            case C::Ada_Single_Protected_Decl:
-                return Private_Part_Of(holder.As_Single_Protected_Decl().F_Definition());
-            default:
-                return {};
-        }
-    }
+    static Ada_Node Public_Part_Of(const Ada_Node& holder) { return Part_Of(holder, Part::Public); }
+    static Ada_Node Private_Part_Of(const Ada_Node& holder) { return Part_Of(holder, Part::Private); }
 
     // The whole of a specification, as seen from its body.
     Defining_Name In_Spec_Parts(const Ada_Node& spec, const Text_Type& name) {

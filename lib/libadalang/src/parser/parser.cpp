@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "langkit_support/text.hpp"
 
@@ -120,12 +121,28 @@ Node Parser::Make_Word_Qualifier(const char* word, Ada_Node_Kind_Type absent, Ad
     return Make_Ghost(absent);
 }
 
-void Parser::Error_At(int32_t token, const std::string& message) {
-    Langkit_Support::Diagnostics::Diagnostic diagnostic;
+void Parser::Error_At(int32_t token, Langkit_Support::Text::Text_Type message) {
     int32_t last = static_cast<int32_t>(unit_.Tokens.Significant.size()) - 1;
-    diagnostic.Sloc_Range = unit_.Token_Sloc(std::clamp(token, 0, last));
-    diagnostic.Message = Langkit_Support::Text::Decode(message, "utf-8");
-    unit_.Diagnostics.push_back(std::move(diagnostic));
+    unit_.Diagnostics.push_back({unit_.Token_Sloc(std::clamp(token, 0, last)), std::move(message)});
+}
+
+void Parser::Error_At(int32_t token, const std::string& message) {
+    // Messages are mostly ASCII: widened directly, without the decoder.
+    bool ascii = std::all_of(message.begin(), message.end(), [](char c) { return (c & 0x80) == 0; });
+    Error_At(token, ascii ? Langkit_Support::Text::Text_Type(message.begin(), message.end())
+                          : Langkit_Support::Text::Decode(message, "utf-8"));
+}
+
+// Malformed input may skip every token: the message is built from the source
+// text directly, with no round trip through UTF-8.
+void Parser::Error_Skipped_Token() {
+    static constexpr char32_t Prefix[] = U"Skipped token ";
+    const Token_Data& data = unit_.Significant_Token(Pos);
+    Langkit_Support::Text::Text_Type message;
+    message.reserve(std::size(Prefix) - 1 + data.Length);
+    message.append(Prefix, std::size(Prefix) - 1);
+    message.append(unit_.Text, data.Offset, data.Length);
+    Error_At(Pos, std::move(message));
 }
 
 std::string Parser::Token_Text(int32_t token) const {

@@ -81,7 +81,9 @@ public:
 
     // Diagnostics at a significant token (its start location).
     void Error_At(int32_t token, const std::string& message);
+    void Error_At(int32_t token, Langkit_Support::Text::Text_Type message);
     void Error(const std::string& message) { Error_At(Pos, message); }
+    void Error_Skipped_Token();  // "Skipped token <text>" at the current token
     std::string Token_Text(int32_t token) const;  // iso-8859-1/utf-8 image for messages
 
     // Backtracking: a saved position and diagnostic count.
@@ -170,6 +172,13 @@ public:
     Node Parse_Relation();
     Node Parse_Term();
     Node Parse_Factor();
+    // "{separator item}" after a first item, appended to Items; a separator
+    // not followed by an item is left unread.
+    void Parse_More_Items(Node_Vector& items, Token_Kind separator, Node (Parser::*item)());
+    // Left-associative "Left {op operand}" for the operators Op_Kind maps
+    // (No_Kind: not one); an operator whose operand fails is left unread.
+    Node Parse_Binary_Ops(int32_t start, Node left, Ada_Node_Kind_Type (*op_kind)(Token_Kind),
+                          Node (Parser::*operand)());
     Node Parse_Membership_Choice();
     Node Parse_Choice();
     Node Parse_Param_Assoc();
@@ -255,6 +264,9 @@ public:
     // package name [aspects] is ... [private ...] end [name]; as a node of
     // Kind (Package_Decl or Generic_Package_Internal); Start is the "package" token.
     Node Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start);
+    // "end [name] ;" closing a package or subprogram: the End_Name or
+    // nullptr. Without "end", Incomplete is set and no ';' is read.
+    Node Parse_Unit_End(bool& incomplete);
 
     // ---- Chapter 8: visibility rules (parser_ch08_visibility.cpp) -----------
     Node Parse_Use_Clause();

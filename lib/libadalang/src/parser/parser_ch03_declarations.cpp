@@ -112,7 +112,7 @@ Node Parser::Parse_Decl_List(Ada_Node_Kind_Type list_kind, bool recover) {
         }
         Pos = before;  // a node that consumed nothing is dropped
         if (!recover || Ends_Decl_List(Tok())) break;
-        Error("Skipped token " + Token_Text(Pos));
+        Error_Skipped_Token();
         ++Pos;
         items.push_back(Make(Ada_Error_Decl, before, {}));
     }

@@ -230,15 +230,7 @@ Node Parser::Parse_Param_Assoc_List() {
     Node first = Parse_Param_Assoc();
     if (!first) return nullptr;
     Node_Vector items{first};
-    while (At(T::Ada_Comma)) {
-        ++Pos;
-        Node next = Parse_Param_Assoc();
-        if (!next) {
-            --Pos;
-            break;
-        }
-        items.push_back(next);
-    }
+    Parse_More_Items(items, T::Ada_Comma, &Parser::Parse_Param_Assoc);
     return Make_List(K::Ada_Assoc_List, start, items);
 }
 
@@ -311,15 +303,7 @@ Node Parser::Parse_Choice_List() {
     Node first = Parse_Choice();
     if (!first) return nullptr;
     Node_Vector items{first};
-    while (At(T::Ada_Pipe)) {
-        ++Pos;
-        Node next = Parse_Choice();
-        if (!next) {
-            --Pos;
-            break;
-        }
-        items.push_back(next);
-    }
+    Parse_More_Items(items, T::Ada_Pipe, &Parser::Parse_Choice);
     return Make_List(K::Ada_Alternatives_List, start, items);
 }
 
@@ -438,15 +422,7 @@ Node Parser::Parse_Relation() {
             break;
         }
         Node_Vector choices{first};
-        while (At(T::Ada_Pipe)) {
-            ++Pos;
-            Node next = Parse_Membership_Choice();
-            if (!next) {
-                --Pos;
-                break;
-            }
-            choices.push_back(next);
-        }
+        Parse_More_Items(choices, T::Ada_Pipe, &Parser::Parse_Membership_Choice);
         Node list = Make_List(K::Ada_Expr_Alternatives_List, choices_start, choices);
         left = Make(K::Ada_Membership_Expr, start, {left, op, list});
     }
@@ -480,19 +456,7 @@ Node Parser::Parse_Simple_Expr_Uncached() {
         left = Parse_Term();
         if (!left) return nullptr;
     }
-    for (;;) {
-        Ada_Node_Kind_Type op_kind = Adding_Op_Kind(Tok());
-        if (op_kind == K::No_Kind) break;
-        int32_t before_op = Pos;
-        Node op = Make_Token_Node(op_kind);
-        Node right = Parse_Term();
-        if (!right) {
-            Pos = before_op;
-            break;
-        }
-        left = Make(K::Ada_Bin_Op, start, {left, op, right});
-    }
-    return left;
+    return Parse_Binary_Ops(start, left, Adding_Op_Kind, &Parser::Parse_Term);
 }
 
 // term ::= factor {(*|/|mod|rem) factor}
@@ -500,12 +464,29 @@ Node Parser::Parse_Term() {
     int32_t start = Pos;
     Node left = Parse_Factor();
     if (!left) return nullptr;
+    return Parse_Binary_Ops(start, left, Multiplying_Op_Kind, &Parser::Parse_Factor);
+}
+
+void Parser::Parse_More_Items(Node_Vector& items, Token_Kind separator, Node (Parser::*item)()) {
+    while (At(separator)) {
+        ++Pos;
+        Node next = (this->*item)();
+        if (!next) {
+            --Pos;
+            break;
+        }
+        items.push_back(next);
+    }
+}
+
+Node Parser::Parse_Binary_Ops(int32_t start, Node left, Ada_Node_Kind_Type (*op_kind_of)(Token_Kind),
+                              Node (Parser::*operand)()) {
     for (;;) {
-        Ada_Node_Kind_Type op_kind = Multiplying_Op_Kind(Tok());
+        Ada_Node_Kind_Type op_kind = op_kind_of(Tok());
         if (op_kind == K::No_Kind) break;
         int32_t before_op = Pos;
         Node op = Make_Token_Node(op_kind);
-        Node right = Parse_Factor();
+        Node right = (this->*operand)();
         if (!right) {
             Pos = before_op;
             break;
@@ -788,15 +769,7 @@ Node Parser::Parse_Aggregate() {
     int32_t assocs_start = Pos;
     if (Node first = Parse_Aggregate_Assoc()) {
         Node_Vector assocs{first};
-        while (At(T::Ada_Comma)) {
-            ++Pos;
-            Node next = Parse_Aggregate_Assoc();
-            if (!next) {
-                --Pos;
-                break;
-            }
-            assocs.push_back(next);
-        }
+        Parse_More_Items(assocs, T::Ada_Comma, &Parser::Parse_Aggregate_Assoc);
         if (At(T::Ada_Par_Close)) {
             Node list = Make_List(K::Ada_Assoc_List, assocs_start, assocs);
             ++Pos;
@@ -820,15 +793,7 @@ Node Parser::Parse_Bracket_Aggregate() {
     Node_Vector assocs;
     if (Node first = Parse_Aggregate_Assoc()) {
         assocs.push_back(first);
-        while (At(T::Ada_Comma)) {
-            ++Pos;
-            Node next = Parse_Aggregate_Assoc();
-            if (!next) {
-                --Pos;
-                break;
-            }
-            assocs.push_back(next);
-        }
+        Parse_More_Items(assocs, T::Ada_Comma, &Parser::Parse_Aggregate_Assoc);
     }
     if (!At(T::Ada_Brack_Close)) {
         Pos = start;

@@ -58,7 +58,7 @@ Node Parser::Parse_Stmt_List() {
             continue;
         }
         Pos = before;
-        Error("Skipped token " + Token_Text(Pos));
+        Error_Skipped_Token();
         items.push_back(Make_Token_Node(K::Ada_Error_Stmt));
     }
     return Make_List(K::Ada_Stmt_List, start, items);

@@ -198,13 +198,7 @@ Node Parser::Parse_Subp_Body_Rest(int32_t start, Node overriding, Node spec, Nod
     Node decls = Parse_Declarative_Part();
     if (!Expect(Token_Kind::Ada_Begin)) incomplete = true;
     Node stmts = Parse_Handled_Stmts();
-    Node end_name = nullptr;
-    if (Expect(Token_Kind::Ada_End)) {
-        end_name = Parse_End_Name();
-        Expect_Semicolon();
-    } else {
-        incomplete = true;
-    }
+    Node end_name = Parse_Unit_End(incomplete);
     Node body = Make(Ada_Subp_Body, start, {overriding, spec, aspects, decls, stmts, end_name});
     if (incomplete) Set_Incomplete(body);
     return body;

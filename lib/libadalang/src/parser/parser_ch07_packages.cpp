@@ -50,13 +50,7 @@ Node Parser::Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start) {
         Node private_decls = Parse_Decl_List(Ada_Ada_Node_List, true);
         private_part = Make(Ada_Private_Part, private_start, {private_decls});
     }
-    Node end_name = nullptr;
-    if (Expect(Token_Kind::Ada_End)) {
-        end_name = Parse_End_Name();
-        Expect_Semicolon();
-    } else {
-        incomplete = true;
-    }
+    Node end_name = Parse_Unit_End(incomplete);
     Node decl = Make(kind, start, {name, aspects, public_part, private_part, end_name});
     if (incomplete) Set_Incomplete(decl);
     return decl;
@@ -86,16 +80,20 @@ Node Parser::Parse_Package_Body() {
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
     if (Accept(Token_Kind::Ada_Begin)) stmts = Parse_Handled_Stmts();
-    Node end_name = nullptr;
-    if (Expect(Token_Kind::Ada_End)) {
-        end_name = Parse_End_Name();
-        Expect_Semicolon();
-    } else {
-        incomplete = true;
-    }
+    Node end_name = Parse_Unit_End(incomplete);
     Node body = Make(Ada_Package_Body, start, {name, aspects, decls, stmts, end_name});
     if (incomplete) Set_Incomplete(body);
     return body;
+}
+
+Node Parser::Parse_Unit_End(bool& incomplete) {
+    if (!Expect(Token_Kind::Ada_End)) {
+        incomplete = true;
+        return nullptr;
+    }
+    Node end_name = Parse_End_Name();
+    Expect_Semicolon();
+    return end_name;
 }
 
 }  // namespace Libadalang::Implementation

@@ -164,7 +164,7 @@ Node Parser::Parse_Library_Item() {
             Pos = start;
             return nullptr;
         }
-        Error("Skipped token " + Token_Text(Pos));
+        Error_Skipped_Token();
         item = Make_Token_Node(Ada_Error_Decl);
     }
     return Make(Ada_Library_Item, start, {has_private, item});
