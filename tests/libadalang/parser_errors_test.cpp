@@ -2,10 +2,10 @@
 // the source goes, and none crashes, hangs or overflows the stack.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
@@ -115,9 +115,7 @@ TEST_P(Malformed, Reports_Located_Diagnostics_And_Keeps_A_Tree) {
         EXPECT_GE(diagnostic.Sloc_Range.Start.Column, 1u);
     }
     // The tree can be walked and dumped whatever its holes.
-    std::ostringstream dump;
-    unit.Root().Print(dump);
-    EXPECT_FALSE(dump.str().empty());
+    EXPECT_FALSE(Tree_Dump::Dump(unit.Root()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Parser_Errors, Malformed, ::testing::ValuesIn(Error_Cases),
@@ -127,17 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Parser_Errors, Malformed, ::testing::ValuesIn(Error_Cas
 // of its tokens, so each one is skipped into a unit of its own.
 TEST(Parser_Errors, Declaration_Outside_A_Library_Unit_Is_Skipped) {
     auto unit = Create_Context().Get_From_Buffer("x.ads", "", "X : T;");
-    std::string diagnostics;
-    for (const auto& diagnostic : unit.Diagnostics())
-        diagnostics += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
-    EXPECT_EQ(diagnostics,
+    EXPECT_EQ(Tree_Dump::Diagnostics_Image(unit),
               "1:1: Skipped token X\n"
               "1:3: Skipped token :\n"
               "1:5: Skipped token T\n"
               "1:6: Skipped token ;\n");
-    std::ostringstream dump;
-    unit.Root().Print(dump);
-    EXPECT_EQ(dump.str(), R"(CompilationUnitList[1:1-1:7]
+    EXPECT_EQ(Tree_Dump::Dump(unit.Root()), R"(CompilationUnitList[1:1-1:7]
 |  CompilationUnit[1:1-1:2]
 |  |prelude:
 |  |  AdaNodeList[1:1-1:1]: <empty list>

@@ -4,10 +4,10 @@
 // from the tree model, ranges included.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "libadalang/analysis.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
@@ -23,24 +23,11 @@ struct Shape_Case {
     const char* Expected;
 };
 
-Ada_Node Find(const Ada_Node& root, Ada_Node_Kind_Type kind, int occurrence) {
-    if (kind == Ada_Node_Kind_Type::No_Kind) return root;
-    Ada_Node found;
-    int seen = 0;
-    root.Traverse([&](const Ada_Node& node) {
-        if (node.Kind() != kind) return Into;
-        if (seen++ < occurrence) return Into;
-        found = node;
-        return Stop;
-    });
-    return found;
-}
+using Tree_Dump::Diagnostics_Image;
+using Tree_Dump::Dump;
 
-std::string Diagnostics_Image(const Analysis_Unit& unit) {
-    std::string image;
-    for (const auto& diagnostic : unit.Diagnostics())
-        image += Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
-    return image;
+Ada_Node Find(const Ada_Node& root, Ada_Node_Kind_Type kind, int occurrence) {
+    return kind == Ada_Node_Kind_Type::No_Kind ? root : Tree_Dump::Find(root, kind, occurrence);
 }
 
 const Shape_Case Shape_Cases[] = {
@@ -967,9 +954,7 @@ TEST_P(Shapes, Dump_Matches_The_Tree_Model) {
     EXPECT_EQ(Diagnostics_Image(unit), "");
     Ada_Node node = Find(unit.Root(), c.Kind, c.Occurrence);
     ASSERT_FALSE(node.Is_Null()) << "no such node in " << c.Name;
-    std::ostringstream dump;
-    node.Print(dump);
-    EXPECT_EQ(dump.str(), c.Expected);
+    EXPECT_EQ(Dump(node), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parser_Tasks, Shapes, ::testing::ValuesIn(Shape_Cases),
