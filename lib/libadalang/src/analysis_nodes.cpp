@@ -374,7 +374,6 @@ Implementation::Bare_Node* Ada_Node::Field_Child(Implementation::Field_Id field)
 }
 
 // Typed conversions.
-#define ADA_ROOT_TYPE(Type, Image)
 #define ADA_NODE_TYPE(Type, Base, Kind_Number, Image)                                       \
     Type Ada_Node::As_##Type() const {                                                      \
         if (node_ == nullptr) return Type();                                                \
@@ -382,29 +381,11 @@ Implementation::Bare_Node* Ada_Node::Field_Child(Implementation::Field_Id field)
             Ada::Raise(Ada::Constraint_Error, "Invalid type conversion");                   \
         return Type(node_);                                                                 \
     }
-#define ADA_NODE_TYPE_END(Type)
-#define ADA_NODE_FIELD(Owner, Accessor, Result_Type)
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
-
 // Syntax fields and list elements.
-#define ADA_ROOT_TYPE(Type, Image)
-#define ADA_NODE_TYPE(Type, Base, Kind_Number, Image)
-#define ADA_NODE_TYPE_END(Type)
 #define ADA_NODE_FIELD(Owner, Accessor, Result_Type) \
     Result_Type Owner::Accessor() const { return Result_Type(Field_Child(Field_Id::Owner##_##Accessor)); }
 #define ADA_LIST_ELEMENT(List_Type, Element_Type) \
     Element_Type List_Type::List_Child(int index) const { return Element_Type(Child(index).Internal()); }
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
-
 }  // namespace Libadalang::Analysis

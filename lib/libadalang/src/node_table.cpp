@@ -27,30 +27,13 @@ struct Type_Entry {
 constexpr Type_Entry Type_Table[] = {
 #define ADA_ROOT_TYPE(Type, Image) {Node_Type_Id::Type, 0, Image},
 #define ADA_NODE_TYPE(Type, Base, Kind_Number, Image) {Node_Type_Id::Base, Kind_Number, Image},
-#define ADA_NODE_TYPE_END(Type)
-#define ADA_NODE_FIELD(Owner, Accessor, Result_Type)
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
 };
 static_assert(std::size(Type_Table) == Type_Count);
 
 constexpr std::string_view Field_Accessors[] = {
-#define ADA_ROOT_TYPE(Type, Image)
-#define ADA_NODE_TYPE(Type, Base, Kind_Number, Image)
-#define ADA_NODE_TYPE_END(Type)
 #define ADA_NODE_FIELD(Owner, Accessor, Result_Type) #Accessor,
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
 };
 static_assert(std::size(Field_Accessors) == Field_Count);
 

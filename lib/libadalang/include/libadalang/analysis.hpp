@@ -34,15 +34,7 @@ inline constexpr Visit_Status Stop = Visit_Status::Stop;
 // Forward declarations of every typed view.
 #define ADA_ROOT_TYPE(Type, Image) class Type;
 #define ADA_NODE_TYPE(Type, Base, Kind_Number, Image) class Type;
-#define ADA_NODE_TYPE_END(Type)
-#define ADA_NODE_FIELD(Owner, Accessor, Result_Type)
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
 
 using Defining_Name_Array = std::vector<Defining_Name>;  // indexed from 0 in C++
 
@@ -93,18 +85,8 @@ public:
 
     // Typed conversions; a node of another kind raises CONSTRAINT_ERROR
     // "Invalid type conversion". The null node converts to the null node.
-#define ADA_ROOT_TYPE(Type, Image)
 #define ADA_NODE_TYPE(Type, Base, Kind_Number, Image) Type As_##Type() const;
-#define ADA_NODE_TYPE_END(Type)
-#define ADA_NODE_FIELD(Owner, Accessor, Result_Type)
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
-
     Ada_Node As_Ada_Node() const { return *this; }
 
     Implementation::Bare_Node* Internal() const { return node_; }
@@ -141,7 +123,6 @@ private:
 };
 
 // The typed views, each with the fields it declares.
-#define ADA_ROOT_TYPE(Type, Image)
 #define ADA_NODE_TYPE(Type, Base, Kind_Number, Image)                                         \
     class Type : public Base {                                                                \
     public:                                                                                   \
@@ -158,11 +139,6 @@ private:
 #define ADA_NODE_TYPE_END(Type) \
     };
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
 
 // Unit providers map unit names to source files for a context.
 enum class Analysis_Unit_Kind { Unit_Specification, Unit_Body };

@@ -138,30 +138,13 @@ struct Context_Impl : std::enable_shared_from_this<Context_Impl> {
 enum class Node_Type_Id : uint16_t {
 #define ADA_ROOT_TYPE(Type, Image) Type,
 #define ADA_NODE_TYPE(Type, Base, Kind_Number, Image) Type,
-#define ADA_NODE_TYPE_END(Type)
-#define ADA_NODE_FIELD(Owner, Accessor, Result_Type)
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
     Count
 };
 
 enum class Field_Id : uint16_t {
-#define ADA_ROOT_TYPE(Type, Image)
-#define ADA_NODE_TYPE(Type, Base, Kind_Number, Image)
-#define ADA_NODE_TYPE_END(Type)
 #define ADA_NODE_FIELD(Owner, Accessor, Result_Type) Owner##_##Accessor,
-#define ADA_LIST_ELEMENT(List_Type, Element_Type)
 #include "libadalang/ada_node_types.def"
-#undef ADA_ROOT_TYPE
-#undef ADA_NODE_TYPE
-#undef ADA_NODE_TYPE_END
-#undef ADA_NODE_FIELD
-#undef ADA_LIST_ELEMENT
     Count
 };
 
