@@ -292,6 +292,15 @@ public:
     Node Parse_Discrete_Subtype_Definition();
     Node Parse_Accept_Stmt();
     Node Parse_Select_Stmt();
+    // What task and protected bodies share after "task body" / "protected
+    // body": the name, the aspects and "is"; for "is separate" the whole stub.
+    struct Body_Head {
+        Node Name;
+        Node Aspects;
+        bool Incomplete;
+        Node Stub;  // the Stub_Kind node when the body is a stub, else nullptr
+    };
+    Body_Head Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind);
 
     // ---- Chapter 10: program structure (parser_ch10_units.cpp) --------------
     Node Parse_Compilation_Unit();

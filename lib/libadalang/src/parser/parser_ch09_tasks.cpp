@@ -159,6 +159,26 @@ Node Parser::Parse_Task_Def() {
     return definition;
 }
 
+// body_head ::= defining_identifier [aspect_specification] is [separate [aspect_specification] ;]
+// (after "task body" or "protected body"). A missing name or "is" is reported
+// and the head marked incomplete; parsing goes on with what follows.
+Parser::Body_Head Parser::Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind) {
+    Body_Head head{nullptr, nullptr, false, nullptr};
+    int32_t name_start = Pos;
+    if (Node static_name = Parse_Static_Name()) head.Name = Make(Ada_Defining_Name, name_start, {static_name});
+    if (!head.Name) head.Incomplete = !Expect(Token_Kind::Ada_Identifier);
+    head.Aspects = Parse_Aspect_Spec();
+    if (!Expect(Token_Kind::Ada_Is)) head.Incomplete = true;
+
+    if (!head.Aspects && Accept(Token_Kind::Ada_Separate)) {
+        Node stub_aspects = Parse_Aspect_Spec();
+        Expect_Semicolon();
+        head.Stub = Make(stub_kind, start, {head.Name, stub_aspects});
+        if (head.Incomplete) Set_Incomplete(head.Stub);
+    }
+    return head;
+}
+
 // task_body ::= task body defining_identifier [aspect_specification] is
 //               declarative_part begin handled_sequence_of_statements end [identifier] ;
 // task_body_stub ::= task body defining_identifier is separate [aspect_specification] ;
@@ -168,21 +188,11 @@ Node Parser::Parse_Task_Body() {
     if (!guard.Ok) return nullptr;
     int32_t start = Pos;
     Pos += 2;
-    int32_t name_start = Pos;
-    Node name = nullptr;
-    if (Node static_name = Parse_Static_Name()) name = Make(Ada_Defining_Name, name_start, {static_name});
-    bool incomplete = false;
-    if (!name) incomplete = !Expect(Token_Kind::Ada_Identifier);
-    Node aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
-
-    if (!aspects && Accept(Token_Kind::Ada_Separate)) {
-        Node stub_aspects = Parse_Aspect_Spec();
-        Expect_Semicolon();
-        Node stub = Make(Ada_Task_Body_Stub, start, {name, stub_aspects});
-        if (incomplete) Set_Incomplete(stub);
-        return stub;
-    }
+    const Body_Head head = Parse_Body_Head(start, Ada_Task_Body_Stub);
+    if (head.Stub) return head.Stub;
+    Node name = head.Name;
+    Node aspects = head.Aspects;
+    bool incomplete = head.Incomplete;
 
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
@@ -266,21 +276,11 @@ Node Parser::Parse_Protected_Body() {
     if (!guard.Ok) return nullptr;
     int32_t start = Pos;
     Pos += 2;
-    int32_t name_start = Pos;
-    Node name = nullptr;
-    if (Node static_name = Parse_Static_Name()) name = Make(Ada_Defining_Name, name_start, {static_name});
-    bool incomplete = false;
-    if (!name) incomplete = !Expect(Token_Kind::Ada_Identifier);
-    Node aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
-
-    if (!aspects && Accept(Token_Kind::Ada_Separate)) {
-        Node stub_aspects = Parse_Aspect_Spec();
-        Expect_Semicolon();
-        Node stub = Make(Ada_Protected_Body_Stub, start, {name, stub_aspects});
-        if (incomplete) Set_Incomplete(stub);
-        return stub;
-    }
+    const Body_Head head = Parse_Body_Head(start, Ada_Protected_Body_Stub);
+    if (head.Stub) return head.Stub;
+    Node name = head.Name;
+    Node aspects = head.Aspects;
+    bool incomplete = head.Incomplete;
 
     Node decls = Parse_Declarative_Part();
     Node end_name = nullptr;
