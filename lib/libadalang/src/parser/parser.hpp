@@ -301,6 +301,8 @@ public:
         Node Stub;  // the Stub_Kind node when the body is a stub, else nullptr
     };
     Body_Head Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind);
+    // The statements and end name of a task or entry body.
+    bool Parse_Body_Statements(Node& stmts, Node& end_name);
 
     // ---- Chapter 10: program structure (parser_ch10_units.cpp) --------------
     Node Parse_Compilation_Unit();

@@ -179,6 +179,16 @@ Parser::Body_Head Parser::Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub
     return head;
 }
 
+// begin handled_sequence_of_statements end [name]   (the ";" is the caller's)
+// False when "begin" or "end" is missing; what was parsed is still set.
+bool Parser::Parse_Body_Statements(Node& stmts, Node& end_name) {
+    if (!Expect(Token_Kind::Ada_Begin)) return false;
+    stmts = Parse_Handled_Stmts();
+    if (!Expect(Token_Kind::Ada_End)) return false;
+    end_name = Parse_End_Name();
+    return true;
+}
+
 // task_body ::= task body defining_identifier [aspect_specification] is
 //               declarative_part begin handled_sequence_of_statements end [identifier] ;
 // task_body_stub ::= task body defining_identifier is separate [aspect_specification] ;
@@ -197,15 +207,7 @@ Node Parser::Parse_Task_Body() {
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
     Node end_name = nullptr;
-    if (Expect(Token_Kind::Ada_Begin)) {
-        stmts = Parse_Handled_Stmts();
-        if (Expect(Token_Kind::Ada_End))
-            end_name = Parse_End_Name();
-        else
-            incomplete = true;
-    } else {
-        incomplete = true;
-    }
+    if (!Parse_Body_Statements(stmts, end_name)) incomplete = true;
     if (!incomplete) Expect_Semicolon();
     else Accept(Token_Kind::Ada_Semicolon);
     Node body = Make(Ada_Task_Body, start, {name, aspects, decls, stmts, end_name});
@@ -424,15 +426,7 @@ Node Parser::Parse_Entry_Body() {
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
     Node end_name = nullptr;
-    if (Expect(Token_Kind::Ada_Begin)) {
-        stmts = Parse_Handled_Stmts();
-        if (Expect(Token_Kind::Ada_End))
-            end_name = Parse_End_Name();
-        else
-            incomplete = true;
-    } else {
-        incomplete = true;
-    }
+    if (!Parse_Body_Statements(stmts, end_name)) incomplete = true;
     if (!incomplete) Expect_Semicolon();
     else Accept(Token_Kind::Ada_Semicolon);
     Node body = Make(Ada_Entry_Body, start, {name, index_spec, params, barrier, decls, stmts, end_name});
