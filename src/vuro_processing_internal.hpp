@@ -1,0 +1,34 @@
+// Pieces shared by the conversions of Vuro_Processing; not part of its interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "libadalang/analysis.hpp"
+#include "libadalang/common.hpp"
+
+namespace Vuro_Processing::Internal {
+
+inline constexpr const char* Source_Charset = "iso-8859-1";
+inline constexpr const char* Kernel_Package = "Kivo_Dispatching_Stack_Sharing";
+
+Libadalang::Analysis::Ada_Node Find_First(const Libadalang::Analysis::Ada_Node& root,
+                                          Libadalang::Common::Ada_Node_Kind_Type kind);
+
+std::string Simple_Name(const std::string& path);
+
+bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
+
+// Writes the statements that come before the first loop statement; returns
+// that loop's index in Stmts (from 1), 0 when there is none.
+int Write_Statements_Before_Main_Loop(const Libadalang::Analysis::Stmt_List& stmts);
+
+// Writes the statements inside the main loop, or "null;" when there is none.
+void Write_Main_Loop_Statements(const Libadalang::Analysis::Stmt_List& stmts, int main_loop);
+
+// The task object joining the two procedures; leaves the writer one level
+// deeper, on the object's second line.
+void Write_Task_Object(const std::string& object, const std::string& init, const std::string& body,
+                       int32_t priority);
+
+}  // namespace Vuro_Processing::Internal

@@ -1,0 +1,171 @@
+// The main procedure reduced to an empty procedure that withs a new package
+// running its former declarations and statements as a Vuro task.
+#include "vuro_processing.hpp"
+
+#include <iostream>
+#include <vector>
+
+#include "ada_exception.hpp"
+#include "lal_extensions.hpp"
+#include "libadalang/common.hpp"
+#include "vuro_io.hpp"
+#include "vuro_processing_internal.hpp"
+
+namespace Vuro_Processing {
+
+namespace LAL = Libadalang::Analysis;
+namespace Common = Libadalang::Common;
+using namespace Internal;
+
+namespace {
+
+bool Is_Kept_Main_Pragma(const std::string& identifier) {
+    for (const char* kept :
+         {"Task_Dispatching_Policy", "Locking_Policy", "Queuing_Policy", "Ravenscar", "Profile"}) {
+        if (identifier == kept) return true;
+    }
+    return false;
+}
+
+// A dotted name as written without the blanks or comments that may stand
+// around its dots.
+std::string Compact_Name(const Ada_Node& name) {
+    if (name.Is_Null()) return {};
+    if (name.Kind() == Common::Ada_End_Name) return Compact_Name(name.As_End_Name().F_Name());
+    if (name.Kind() == Common::Ada_Defining_Name) return Compact_Name(name.As_Defining_Name().F_Name());
+    if (name.Kind() == Common::Ada_Dotted_Name) {
+        const LAL::Dotted_Name dotted = name.As_Dotted_Name();
+        return Compact_Name(dotted.F_Prefix()) + "." + Compact_Name(dotted.F_Suffix());
+    }
+    return Helper::Get_Node_As_String(name);
+}
+
+}  // namespace
+
+void Process_Main_Procedure(const Ada_Node& root) {
+    // A main source that could not be read has no tree, and so no file name here.
+    if (root.Is_Null()) Ada::Raise(Ada::Program_Error, "The main source holds no subprogram body to convert");
+    const std::string main_path = root.Unit().Get_Filename();
+    const Ada_Node found = Find_First(root, Common::Ada_Subp_Body);
+    if (found.Is_Null()) {
+        Ada::Raise(Ada::Program_Error,
+                   "File " + Simple_Name(main_path) + " holds no subprogram body to convert");
+    }
+    const Subp_Body subprogram = found.As_Subp_Body();
+
+    // The unit's name as it is written after "end", else as in its specification.
+    std::string unit_name = Get_Proc_Name(subprogram);
+    std::string identifier = Compact_Name(subprogram.F_End_Name());
+    if (unit_name.empty()) {
+        unit_name = Helper::Get_Node_As_String(subprogram.F_Subp_Spec().F_Subp_Name());
+        identifier = Compact_Name(subprogram.F_Subp_Spec().F_Subp_Name());
+    }
+    if (identifier.empty()) {
+        Ada::Raise(Ada::Program_Error,
+                   "File " + Simple_Name(main_path) + " holds no name for its main subprogram");
+    }
+    // A child unit's name gives identifiers with "_" in place of its dots.
+    for (char& c : identifier) {
+        if (c == '.') c = '_';
+    }
+
+    const std::string package_name = "Main_Task_" + identifier;
+    const std::string body_file = "main_task_" + Simple_Name(main_path);
+    std::string spec_file;
+    if (body_file.find(".adb") == std::string::npos) {
+        spec_file = body_file + ".ads";
+    } else {
+        for (size_t i = 0; i < body_file.size();) {
+            if (body_file.compare(i, 4, ".adb") == 0) {
+                spec_file += ".ads";
+                i += 4;
+            } else {
+                spec_file += body_file[i++];
+            }
+        }
+    }
+    const std::string init = identifier + "_Init";
+    const std::string loop_body = identifier + "_Body";
+
+    if (!Vuro_IO::Backup_File(main_path)) Ada::Raise(Ada::Storage_Error, "File cannot be backed up");
+
+    // The reduced main procedure.
+    Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(main_path);
+    const LAL::Compilation_Unit compilation_unit = root.As_Compilation_Unit();
+    for (const Ada_Node& node :
+         LAL_Extensions::Find_All(compilation_unit.F_Prelude(), Common::Ada_Pragma_Node)) {
+        const LAL::Pragma_Node pragma = node.As_Pragma_Node();
+        if (Is_Kept_Main_Pragma(Helper::Get_Node_As_String(pragma.F_Id()))) {
+            Vuro_IO::Write_Line(Helper::Get_Node_As_String(pragma));
+        }
+    }
+    Vuro_IO::New_Line();
+    Vuro_IO::Write_Line("with " + package_name + ";");
+    Helper::Write_Procedure_Body_Header(unit_name);
+    Vuro_IO::Write_Line("begin");
+    Vuro_IO::Write_Indentation();
+    Vuro_IO::Write_Line("null;");
+    Vuro_IO::Remove_Indentation();
+    Helper::Write_End_Procedure_Body(unit_name);
+    Vuro_IO::Close_File(fd);
+
+    // The package body that runs the former procedure as a one-shot task.
+    std::cout << "  Creating " << body_file << '\n';
+    fd = Vuro_IO::Create_File(body_file);
+    Process_Package_Prelude(root);
+    Vuro_IO::New_Line();
+    Helper::Write_Package_Body_Header(package_name);
+    Vuro_IO::Write_Indentation();
+    std::cout << "  - Processing main procedure " << unit_name << '\n';
+
+    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(subprogram), Common::Ada_Ada_Node_List);
+    for (const Ada_Node& decl : decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children()) {
+        if (decl.Is_Null()) continue;
+        Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
+        Vuro_IO::New_Line();
+    }
+
+    const LAL::Stmt_List stmts = subprogram.F_Stmts().F_Stmts();
+    const int count = stmts.Children_Count();
+    Helper::Write_Procedure_Header(init);
+    Helper::Write_Procedure_Body_Header(init);
+    Vuro_IO::Write_Line("begin");
+    Vuro_IO::Write_Indentation();
+    const int main_loop = Write_Statements_Before_Main_Loop(stmts);
+    const bool wrote_statement = main_loop == 0 ? count > 0 : main_loop > 1;
+    if (!wrote_statement) Vuro_IO::Write_Line("null;");
+    Vuro_IO::Remove_Indentation();
+    Helper::Write_End_Procedure_Body(init);
+    Vuro_IO::New_Line();
+
+    Helper::Write_Procedure_Header(loop_body);
+    Helper::Write_Procedure_Body_Header(loop_body);
+    Vuro_IO::Write_Line("begin");
+    Vuro_IO::Write_Indentation();
+    Write_Main_Loop_Statements(stmts, main_loop);
+    Vuro_IO::Remove_Indentation();
+    Helper::Write_End_Procedure_Body(loop_body);
+
+    const int32_t priority = Get_Priority_Aspect(subprogram);
+    Write_Task_Object("Task_" + identifier, init, loop_body, priority);
+    Vuro_IO::New_Line();
+    Vuro_IO::Remove_Indentation();
+    Vuro_IO::Remove_Indentation();
+    Vuro_IO::New_Line();
+    Helper::Write_End_Package_Header(package_name);
+    Vuro_IO::Close_File(fd);
+
+    // Its specification, which only asks for the body's elaboration.
+    std::cout << "  Creating " << spec_file << '\n';
+    fd = Vuro_IO::Create_File(spec_file);
+    Helper::Write_Package_Spec_Header(package_name);
+    Vuro_IO::Write_Indentation();
+    Vuro_IO::New_Line();
+    Vuro_IO::Write_Line("pragma Elaborate_Body;");
+    Vuro_IO::Remove_Indentation();
+    Vuro_IO::New_Line();
+    Helper::Write_End_Package_Header(package_name);
+    Vuro_IO::Close_File(fd);
+}
+
+}  // namespace Vuro_Processing

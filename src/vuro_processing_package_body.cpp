@@ -1,0 +1,56 @@
+// A package body whose task bodies become Vuro task objects.
+#include "vuro_processing.hpp"
+
+#include <vector>
+
+#include "ada_exception.hpp"
+#include "lal_extensions.hpp"
+#include "libadalang/common.hpp"
+#include "vuro_io.hpp"
+#include "vuro_processing_internal.hpp"
+
+namespace Vuro_Processing {
+
+namespace LAL = Libadalang::Analysis;
+namespace Common = Libadalang::Common;
+using namespace Internal;
+
+void Process_Package_Body(const Ada_Node& root) {
+    const Ada_Node package_body = Find_First(root, Common::Ada_Package_Body);
+    const std::string file = root.Unit().Get_Filename();
+    if (package_body.Is_Null()) {
+        Ada::Raise(Ada::Program_Error,
+                   "File " + Simple_Name(file) + " holds no package body to convert its tasks into");
+    }
+    const LAL::Package_Body pb = package_body.As_Package_Body();
+    const std::string name = Helper::Get_Node_As_String(pb.F_Package_Name());
+    const LAL_Extensions::Ada_Node_Array tasks = LAL_Extensions::Find_All(root, Common::Ada_Task_Body);
+
+    if (!Vuro_IO::Backup_File(file)) Ada::Raise(Ada::Storage_Error, "File cannot be backed up");
+    const Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file);
+
+    Process_Package_Prelude(root);
+    Vuro_IO::New_Line();
+    Helper::Write_Package_Body_Header(name);
+    Vuro_IO::Write_Indentation();
+
+    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(pb), Common::Ada_Ada_Node_List);
+    for (const Ada_Node& decl : decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children()) {
+        if (decl.Is_Null()) continue;
+        if (LAL_Extensions::Contains_Kind(decl, Common::Ada_Task_Body) ||
+            LAL_Extensions::Contains_Kind(decl, Common::Ada_Single_Task_Decl)) {
+            continue;
+        }
+        Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
+        Vuro_IO::New_Line();
+    }
+
+    for (const Ada_Node& task : tasks) Process_Task_Body(task.As_Task_Body());
+
+    Vuro_IO::Remove_Indentation();
+    Vuro_IO::New_Line();
+    Helper::Write_End_Package_Header(name);
+    Vuro_IO::Close_File(fd);
+}
+
+}  // namespace Vuro_Processing

@@ -1,0 +1,58 @@
+// A task body into package-level objects, two procedures and a task object.
+#include "vuro_processing.hpp"
+
+#include <iostream>
+
+#include "lal_extensions.hpp"
+#include "libadalang/common.hpp"
+#include "vuro_io.hpp"
+#include "vuro_processing_internal.hpp"
+
+namespace Vuro_Processing {
+
+namespace LAL = Libadalang::Analysis;
+namespace Common = Libadalang::Common;
+using namespace Internal;
+
+void Process_Task_Body(const Task_Body& task) {
+    const std::string name = Get_Task_Name(task);
+    std::cout << "  - Processing task " << name << '\n';
+
+    for (const Ada_Node& node : LAL_Extensions::Find_All(task.F_Decls(), Common::Ada_Object_Decl)) {
+        const Object_Decl decl = node.As_Object_Decl();
+        // A renaming names objects of the task, which do not exist at package
+        // level: it is declared again inside each procedure instead.
+        if (!Is_Renaming(decl)) Helper::Write_Global_Variable(decl, name);
+    }
+
+    const std::string init = Get_Task_Init_Procedure(task);
+    const std::string body = Get_Task_Main_Loop_Procedure(task);
+    const LAL::Stmt_List stmts = task.F_Stmts().F_Stmts();
+
+    Helper::Write_Procedure_Header(init);
+    Helper::Write_Procedure_Body_Header(init);
+    Rename_Task_Variables(task);
+    Vuro_IO::Write_Line("begin");
+    Vuro_IO::Write_Indentation();
+    Vuro_IO::Write_Line("null;");
+    const int main_loop = Write_Statements_Before_Main_Loop(stmts);
+    Vuro_IO::Remove_Indentation();
+    Helper::Write_End_Procedure_Body(init);
+    Vuro_IO::New_Line();
+
+    Helper::Write_Procedure_Header(body);
+    Helper::Write_Procedure_Body_Header(body);
+    Rename_Task_Variables(task);
+    Vuro_IO::Write_Line("begin");
+    Vuro_IO::Write_Indentation();
+    Write_Main_Loop_Statements(stmts, main_loop);
+    Vuro_IO::Remove_Indentation();
+    Helper::Write_End_Procedure_Body(body);
+
+    const int32_t priority = Get_Task_Priority(task);
+    Write_Task_Object(name, init, body, priority);
+    Vuro_IO::New_Line();
+    Vuro_IO::Remove_Indentation();
+}
+
+}  // namespace Vuro_Processing
