@@ -6,6 +6,7 @@
 // was reported on standard error; 2 is the line writer's own (Vuro_IO).
 #include "pravik.hpp"
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "gnatcoll/utils.hpp"
 #include "lal_extensions.hpp"
 #include "libadalang/analysis.hpp"
+#include "vuro_io.hpp"
 #include "vuro_processing.hpp"
 #include "vuro_utils.hpp"
 
@@ -31,7 +33,18 @@ std::string Simple_Name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// One source's road: skip, report, parse, pick the conversion.
+enum class Conversion { None, Main_Procedure, Package_Body, Package_Spec };
+
+Conversion Needed_Conversion(const Analysis::Ada_Node& root, const std::string& path,
+                             const GNATCOLL::Projects::Project_Type& project) {
+    if (Vuro_Utils::Is_Ada_Main(path, project)) return Conversion::Main_Procedure;
+    if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Body)) return Conversion::Package_Body;
+    if (LAL_Extensions::Contains_Kind(root, Common::Ada_Single_Task_Decl)) return Conversion::Package_Spec;
+    return Conversion::None;
+}
+
+// One source's road: skip, report, parse, pick the conversion, then write
+// its files all together.
 void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysis_Unit& unit,
                     const std::string& path, const GNATCOLL::Projects::Project_Type& project) {
     const std::string simple_name = Simple_Name(path);
@@ -45,12 +58,34 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     const Analysis::Ada_Node root = unit.Root();
     if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Type_Decl))
         Ada::Raise(Feature_Not_Implemented, "Task types not supported in this tool version");
-    if (Vuro_Utils::Is_Ada_Main(path, project))
-        Vuro_Processing::Process_Main_Procedure(root);
-    else if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Body))
-        Vuro_Processing::Process_Package_Body(root);
-    else if (LAL_Extensions::Contains_Kind(root, Common::Ada_Single_Task_Decl))
-        Vuro_Processing::Process_Package_Spec(root);
+    const Conversion conversion = Needed_Conversion(root, path, project);
+    if (conversion == Conversion::None) return;
+
+    // A backup is never replaced: the source was converted by an earlier run.
+    if (Vuro_IO::Has_Backup(path)) {
+        std::cout << "  Skipped: " << Simple_Name(Vuro_IO::Resolved_Source(path))
+                  << ".orig already exists\n";
+        return;
+    }
+    // A partial tree would give a partial program.
+    if (unit.Has_Diagnostics())
+        Ada::Raise(Ada::Program_Error, "File " + simple_name + " has syntax errors and is not converted");
+
+    try {
+        switch (conversion) {
+            case Conversion::Main_Procedure: Vuro_Processing::Process_Main_Procedure(root); break;
+            case Conversion::Package_Body: Vuro_Processing::Process_Package_Body(root); break;
+            case Conversion::Package_Spec: Vuro_Processing::Process_Package_Spec(root); break;
+            case Conversion::None: break;
+        }
+        // An output that can no longer be written stops the run before any
+        // file is touched.
+        std::cout.flush();
+        Vuro_IO::Commit_Staged_Files();
+    } catch (...) {
+        Vuro_IO::Discard_Staged_Files();
+        throw;
+    }
 }
 
 int Pravik(int argc, char** argv) {
@@ -93,6 +128,10 @@ int Pravik(int argc, char** argv) {
 }  // namespace Pravik
 
 int main(int argc, char** argv) {
+    // A closed output pipe or a file-size limit is a failed write that the
+    // run reports and undoes, not a signal that kills it half-way.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // A failed write on standard output is an error like any other, not a
     // silent loss of the report.
     std::cout.exceptions(std::ios_base::badbit);

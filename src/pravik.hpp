@@ -32,7 +32,7 @@ inline std::pair<std::string, std::string> Exception_Information(const std::exce
     } catch (const std::length_error& e) {
         return {Ada::Storage_Error, e.what()};
     } catch (const std::ios_base::failure& e) {
-        return {"ADA.IO_EXCEPTIONS.DEVICE_ERROR", e.what()};
+        return {Ada::Device_Error, e.what()};
     } catch (const std::out_of_range& e) {
         return {Ada::Constraint_Error, e.what()};
     } catch (const std::exception& e) {

@@ -26,7 +26,8 @@ File_Descriptor Create_File(const std::string& name);
 // left as it is.
 void Close_File(File_Descriptor fd);
 
-// Renames the file to its name followed by ".orig", replacing an older backup.
+// Renames the file to its name followed by ".orig"; false when that fails,
+// and when a backup of that name exists already, which is never replaced.
 bool Backup_File(const std::string& name);
 
 // Makes the descriptor the current output, after flushing any unfinished line
@@ -40,6 +41,37 @@ void Remove_Indentation();
 // Writes the text as one line; each line feed in it ends a line of its own.
 void Write_Line(std::string_view text);
 void New_Line();
+
+// ---- Staged output ----------------------------------------------------------
+// The files of one conversion are made whole in memory and reach the disk
+// together or not at all, so that no failure leaves a source half-written.
+
+enum class Staged_Kind {
+    Rewritten_Source,  // replaces a source, which is kept as its backup
+    New_File,          // created, or replacing a file of that name without backup
+};
+
+// Makes a new, empty in-memory file the current output.
+void Stage_File(const std::string& path, Staged_Kind kind);
+
+// The path at which a source is backed up and rewritten: its own, with every
+// symbolic link resolved, so that a link stays a link.
+std::string Resolved_Source(const std::string& path);
+
+// Whether the source's backup exists already (at its resolved path).
+bool Has_Backup(const std::string& source);
+
+// Writes the staged files: each to a temporary file beside its target; then
+// each rewritten source is backed up (a hard link, or a copy where links are
+// refused; an existing backup is never replaced); then every temporary is
+// renamed over its target. At every instant each source's bytes are at its
+// path or at its backup. On any failure what was done is undone, the staged
+// files are dropped and an error naming the file and the system's reason is
+// raised. The writer's output goes back to standard output.
+void Commit_Staged_Files();
+
+// Drops the staged files, writing nothing.
+void Discard_Staged_Files();
 
 // The text without its leading and trailing blanks (only the blank, byte 32).
 std::string Trim(std::string_view text);

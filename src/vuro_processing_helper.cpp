@@ -66,6 +66,13 @@ void Write_Main_Loop_Statements(const LAL::Stmt_List& stmts, int main_loop) {
     }
 }
 
+Ada_Node Library_Item(const Ada_Node& root) {
+    if (root.Is_Null() || root.Kind() != Common::Ada_Compilation_Unit) return {};
+    const Ada_Node body = root.As_Compilation_Unit().F_Body();
+    if (body.Is_Null() || body.Kind() != Common::Ada_Library_Item) return {};
+    return body.As_Library_Item().F_Item();
+}
+
 bool Is_Renaming(const Object_Decl& decl) { return !decl.F_Renaming_Clause().Is_Null(); }
 
 }  // namespace Internal

@@ -17,6 +17,10 @@ Libadalang::Analysis::Ada_Node Find_First(const Libadalang::Analysis::Ada_Node& 
 
 std::string Simple_Name(const std::string& path);
 
+// The unit declared by a root that is one compilation unit with a library
+// item; the null node for a subunit, a file of several units or no tree.
+Libadalang::Analysis::Ada_Node Library_Item(const Libadalang::Analysis::Ada_Node& root);
+
 bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
 
 // Writes the statements that come before the first loop statement; returns

@@ -87,10 +87,8 @@ void Process_Main_Procedure(const Ada_Node& root) {
     const std::string init = identifier + "_Init";
     const std::string loop_body = identifier + "_Body";
 
-    if (!Vuro_IO::Backup_File(main_path)) Ada::Raise(Ada::Storage_Error, "File cannot be backed up");
-
     // The reduced main procedure.
-    Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(main_path);
+    Vuro_IO::Stage_File(main_path, Vuro_IO::Staged_Kind::Rewritten_Source);
     const LAL::Compilation_Unit compilation_unit = root.As_Compilation_Unit();
     for (const Ada_Node& node :
          LAL_Extensions::Find_All(compilation_unit.F_Prelude(), Common::Ada_Pragma_Node)) {
@@ -107,11 +105,10 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Vuro_IO::Write_Line("null;");
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(unit_name);
-    Vuro_IO::Close_File(fd);
 
     // The package body that runs the former procedure as a one-shot task.
     std::cout << "  Creating " << body_file << '\n';
-    fd = Vuro_IO::Create_File(body_file);
+    Vuro_IO::Stage_File(body_file, Vuro_IO::Staged_Kind::New_File);
     Process_Package_Prelude(root);
     Vuro_IO::New_Line();
     Helper::Write_Package_Body_Header(package_name);
@@ -153,11 +150,10 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Vuro_IO::Remove_Indentation();
     Vuro_IO::New_Line();
     Helper::Write_End_Package_Header(package_name);
-    Vuro_IO::Close_File(fd);
 
     // Its specification, which only asks for the body's elaboration.
     std::cout << "  Creating " << spec_file << '\n';
-    fd = Vuro_IO::Create_File(spec_file);
+    Vuro_IO::Stage_File(spec_file, Vuro_IO::Staged_Kind::New_File);
     Helper::Write_Package_Spec_Header(package_name);
     Vuro_IO::Write_Indentation();
     Vuro_IO::New_Line();
@@ -165,7 +161,6 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Vuro_IO::Remove_Indentation();
     Vuro_IO::New_Line();
     Helper::Write_End_Package_Header(package_name);
-    Vuro_IO::Close_File(fd);
 }
 
 }  // namespace Vuro_Processing

@@ -16,9 +16,10 @@ namespace Common = Libadalang::Common;
 using namespace Internal;
 
 void Process_Package_Body(const Ada_Node& root) {
-    const Ada_Node package_body = Find_First(root, Common::Ada_Package_Body);
     const std::string file = root.Unit().Get_Filename();
-    if (package_body.Is_Null()) {
+    const Ada_Node package_body = Library_Item(root);
+    if (package_body.Is_Null() || package_body.Kind() != Common::Ada_Package_Body) {
+        // Any other unit would be rewritten as whatever package it happens to hold.
         Ada::Raise(Ada::Program_Error,
                    "File " + Simple_Name(file) + " holds no package body to convert its tasks into");
     }
@@ -26,8 +27,7 @@ void Process_Package_Body(const Ada_Node& root) {
     const std::string name = Helper::Get_Node_As_String(pb.F_Package_Name());
     const LAL_Extensions::Ada_Node_Array tasks = LAL_Extensions::Find_All(root, Common::Ada_Task_Body);
 
-    if (!Vuro_IO::Backup_File(file)) Ada::Raise(Ada::Storage_Error, "File cannot be backed up");
-    const Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file);
+    Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
 
     Process_Package_Prelude(root);
     Vuro_IO::New_Line();
@@ -50,7 +50,6 @@ void Process_Package_Body(const Ada_Node& root) {
     Vuro_IO::Remove_Indentation();
     Vuro_IO::New_Line();
     Helper::Write_End_Package_Header(name);
-    Vuro_IO::Close_File(fd);
 }
 
 }  // namespace Vuro_Processing

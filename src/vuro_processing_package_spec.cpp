@@ -46,10 +46,8 @@ void Process_Package_Spec(const Ada_Node& root) {
     for (const LAL::Analysis_Unit& unit : units) {
         const std::string file = unit.Get_Filename();
         const std::string bytes = Langkit_Support::Text::Encode(unit.Text(), unit.Get_Charset());
-        if (!Vuro_IO::Backup_File(file)) Ada::Raise(Ada::Storage_Error, "File cannot be backed up");
-        const Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file);
+        Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
         Vuro_IO::Write_Line(bytes);
-        Vuro_IO::Close_File(fd);
     }
 }
 

@@ -27,6 +27,7 @@ inline constexpr const char* Program_Error = "PROGRAM_ERROR";
 inline constexpr const char* Storage_Error = "STORAGE_ERROR";
 inline constexpr const char* Use_Error = "ADA.IO_EXCEPTIONS.USE_ERROR";
 inline constexpr const char* Name_Error = "ADA.IO_EXCEPTIONS.NAME_ERROR";
+inline constexpr const char* Device_Error = "ADA.IO_EXCEPTIONS.DEVICE_ERROR";
 
 [[noreturn]] inline void Raise(const char* full_name, std::string message = {}) {
     throw Exception(full_name, std::move(message));

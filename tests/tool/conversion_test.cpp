@@ -277,9 +277,11 @@ TEST(Package_Body_Conversion, Faulty_Priorities_Stop_The_Run) {
         Scratch::Result run = Scratch::Run_Pravik(dir);
         EXPECT_EQ(run.Out, "Processing file: p.adb\n  - Processing task W\n" + std::string(c.report) +
                                "\n\n");
-        // Both procedures are written, the object is not.
-        EXPECT_NE(dir.Read("p.adb").find("end W_Body;"), std::string::npos);
-        EXPECT_EQ(dir.Read("p.adb").find("One_Shot_Task"), std::string::npos);
+        // Nothing is written: the source stays as it was, without backup.
+        EXPECT_EQ(dir.Read("p.adb"),
+                  "package body P is\n   task body W is\n   begin\n      loop\n         null;\n"
+                  "      end loop;\n   end W;\nend P;\n");
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{"p.adb", "p.ads"}));
     }
 }
 
@@ -305,8 +307,9 @@ TEST(Package_Body_Conversion, Unit_Without_Package_Body_Is_Refused_Untouched) {
     }
 }
 
-// A directory in the way of the backup makes the rename fail, also for root.
-TEST(Conversions, Refused_Backup_Leaves_The_Source_Untouched) {
+// Whatever stands at the backup path, even a directory, means an earlier run
+// converted the source: it is skipped and nothing is touched.
+TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
     const std::string gpr = "project M is\n   for Main use (\"m.adb\");\nend M;\n";
     const std::string body = "package body P is\n   task body W is\n   begin\n      null;\n   end W;\nend P;\n";
     const std::string spec = "package P is\n   task W;\nend P;\n";
@@ -326,7 +329,7 @@ TEST(Conversions, Refused_Backup_Leaves_The_Source_Untouched) {
         {"specification",
          {Scratch::File("p.ads", spec), Scratch::Dir("p.ads.orig")},
          {}, "p.ads", spec.c_str(),
-         "Processing file: p.ads\n  - Processing task W\n"},
+         "Processing file: p.ads\n"},
         {"main procedure",
          {Scratch::File("m.gpr", gpr), Scratch::File("m.adb", main), Scratch::Dir("m.adb.orig")},
          {"m.gpr"}, "m.adb", main.c_str(),
@@ -337,8 +340,8 @@ TEST(Conversions, Refused_Backup_Leaves_The_Source_Untouched) {
         Scratch::Directory dir(c.entries);
         const std::vector<std::string> before = dir.List();
         Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Out, std::string(c.output) + "raised STORAGE_ERROR : File cannot be backed up\n\n");
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, std::string(c.output) + "  Skipped: " + c.file + ".orig already exists\n\nDone.\n");
         EXPECT_EQ(dir.Read(c.file), c.content);
         EXPECT_EQ(dir.List(), before);
     }
@@ -346,7 +349,7 @@ TEST(Conversions, Refused_Backup_Leaves_The_Source_Untouched) {
 
 // The body comes first in the source list, so the lookup parses the spec from
 // disk and prints its diagnostics while the task is being converted; the
-// spec's own rewriting then fails on the same syntax error.
+// spec itself, with its syntax error, is then refused.
 TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context) {
     Scratch::Directory dir(Fixture_Entries("spec_error"));
     const std::string spec = dir.Read("radio.ads");
@@ -357,8 +360,8 @@ TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context
     EXPECT_EQ(lines[1], "  - Processing task Receiver");
     EXPECT_EQ(lines[2], "   ...   but we got diagnostics:");
     const std::string tail = run.Out.substr(run.Out.find("Processing file: radio.ads"));
-    EXPECT_TRUE(tail.ends_with("  - Processing task Receiver\n"
-                               "raised PROGRAM_ERROR : Error during rewriting context...\n\n"))
+    EXPECT_TRUE(tail.ends_with("raised PROGRAM_ERROR : File radio.ads has syntax errors and is not "
+                               "converted\n\n"))
         << tail;
     // The priority still came from the declaration the parser recovered.
     EXPECT_TRUE(Has_Line(dir.Read("radio.adb"), "      (Receiver_Init'Access, Receiver_Body'Access,  6);"));
@@ -398,10 +401,10 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         {"trailing blanks and no final line end", "p.ads",
          "package P is   \n   task A;\n   X : Integer;   \nend P;",
          "package P is\n   X : Integer;\nend P;\n", "A"},
-        // The new text keeps the syntax error, so the rewriting cannot be
-        // applied: the file and its backup path stay untouched.
+        // A unit with a syntax error is refused before its tasks are looked
+        // at: the file and its backup path stay untouched.
         {"syntax error beside the task", "p.ads",
-         "package P is\n   task A;\n   X : Integer\nend P;\n", "", "A"},
+         "package P is\n   task A;\n   X : Integer\nend P;\n", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,9 +414,9 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         std::istringstream names(c.announced);
         for (std::string name; names >> name;) expected_out += "  - Processing task " + name + "\n";
         if (c.output.empty()) {
-            EXPECT_EQ(run.Out.substr(run.Out.find("  - Processing")),
-                      expected_out.substr(expected_out.find("  - Processing")) +
-                          "raised PROGRAM_ERROR : Error during rewriting context...\n\n");
+            EXPECT_TRUE(run.Out.ends_with("raised PROGRAM_ERROR : File " + std::string(c.file) +
+                                          " has syntax errors and is not converted\n\n"))
+                << run.Out;
             EXPECT_EQ(dir.Read(c.file), c.input);
             EXPECT_FALSE(dir.Exists(std::string(c.file) + ".orig"));
             continue;
