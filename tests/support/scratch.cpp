@@ -90,7 +90,7 @@ std::vector<std::string> Directory::List() const {
     std::error_code ignored;
     for (auto it = fs::recursive_directory_iterator(root_, ignored);
          !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        std::string name = fs::relative(it->path(), root_).string();
+        std::string name = it->path().lexically_relative(root_).string();
         if (it->is_directory() && !it->is_symlink()) name += "/";
         names.push_back(std::move(name));
     }
@@ -169,6 +169,16 @@ std::string Read_File(const std::string& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::vector<Entry> Fixture_Files(const std::string& root) {
+    std::vector<Entry> entries;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        const fs::path relative = fs::relative(item.path(), root);
+        if (*relative.begin() == "expected" || !item.is_regular_file()) continue;
+        entries.push_back(File(relative.string(), Read_File(item.path())));
+    }
+    return entries;
 }
 
 std::vector<std::string> Processed(const std::string& out) {

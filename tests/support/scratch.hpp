@@ -87,6 +87,10 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
 // be read.
 std::string Read_File(const std::string& path);
 
+// The regular files under Root, as entries with their contents; a directory
+// "expected" right under Root (a fixture's expected outputs) is left out.
+std::vector<Entry> Fixture_Files(const std::string& root);
+
 // The names on pravik's "Processing file: " lines, in order.
 std::vector<std::string> Processed(const std::string& out);
 

@@ -20,14 +20,7 @@ const std::string Fixtures = std::string(TESTS_DIR) + "/fixtures/conversions";
 
 // The fixture's files, "expected/" left out.
 std::vector<Scratch::Entry> Fixture_Entries(const std::string& name) {
-    std::vector<Scratch::Entry> entries;
-    const fs::path root = fs::path(Fixtures) / name;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        const fs::path relative = fs::relative(item.path(), root);
-        if (*relative.begin() == "expected" || !item.is_regular_file()) continue;
-        entries.push_back(Scratch::File(relative.string(), Scratch::Read_File(item.path())));
-    }
-    return entries;
+    return Scratch::Fixture_Files(Fixtures + "/" + name);
 }
 
 std::string Expected(const std::string& fixture, const std::string& file) {

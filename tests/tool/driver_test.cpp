@@ -2,6 +2,7 @@
 // the walk, the skip of the kernel's files, the task-type stop, error
 // reports and exit statuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -262,3 +263,25 @@ TEST(Driver, ErrorReportLine) {
 }
 
 }  // namespace
+
+// A source reached through a symbolic link is converted where it lies; the
+// link stays a link to it.
+TEST(Driver, SourceThroughALinkIsConvertedAtItsTarget) {
+    const std::string body =
+        "package body Sensors is\n   task body Poll is\n   begin\n      loop\n         null;\n"
+        "      end loop;\n   end Poll;\nend Sensors;\n";
+    Directory dir({
+        {"sensors.adb", body},
+        Scratch::Link("alias.adb", "sensors.adb"),
+    });
+    const auto run = Run_Pravik(dir);
+    EXPECT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(Processed(run.Out), std::vector<std::string>{"alias.adb"});
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"alias.adb", "sensors.adb", "sensors.adb.orig"}));
+    EXPECT_EQ(dir.Read("sensors.adb.orig"), body);
+    EXPECT_NE(dir.Read("sensors.adb").find("Poll : Kivo_Dispatching_Stack_Sharing.One_Shot_Task"),
+              std::string::npos);
+    char target[64] = {};
+    ASSERT_GT(::readlink(dir.Path("alias.adb").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "sensors.adb");
+}
