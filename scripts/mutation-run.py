@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Runs pravik over mutants of small real programs and checks that no run
+loses an original or leaves a half-written file.
+
+Each mutant is a scratch copy of a fixture program with one source changed:
+a line deleted, duplicated or cut short, or a few random bytes inserted. After
+the run, every original must be byte for byte at its path (and have no
+backup) or at its backup, with a complete unit at its path; no temporary may
+remain; the run must end with status 0 or 1, without a sanitizer report.
+
+    scripts/mutation-run.py [--pravik build-sanitize/src/pravik] [--mutants 200] [--seed 1]
+"""
+import argparse
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FIXTURES = os.path.join(ROOT, "tests", "fixtures", "conversions")
+PROGRAMS = ["program", "sensors", "tasks", "blink", "objects", "child"]
+
+
+def sources(directory):
+    found = []
+    for base, dirs, files in os.walk(directory):
+        dirs[:] = [d for d in dirs if d != "expected"]
+        for name in files:
+            found.append(os.path.relpath(os.path.join(base, name), directory))
+    return sorted(found)
+
+
+def mutate(text, rng):
+    lines = text.split(b"\n")
+    i = rng.randrange(len(lines))
+    kind = rng.choice(["delete", "duplicate", "truncate", "insert"])
+    if kind == "delete":
+        del lines[i]
+    elif kind == "duplicate":
+        lines.insert(i, lines[i])
+    elif kind == "truncate":
+        lines[i] = lines[i][: rng.randrange(len(lines[i]) + 1)]
+    else:
+        at = rng.randrange(len(lines[i]) + 1)
+        noise = bytes(rng.choice(b"();:=.,'\"-_ \t\x00\xe9abcXYZ019|#\r") for _ in range(rng.randint(1, 4)))
+        lines[i] = lines[i][:at] + noise + lines[i][at:]
+    return b"\n".join(lines), kind
+
+
+def complete_unit(text):
+    # A unit written whole ends with its closing "end ...;" line.
+    lines = [l.split(b"--")[0].strip() for l in text.split(b"\n")]
+    lines = [l for l in lines if l]
+    return bool(lines) and lines[-1].startswith(b"end") and lines[-1].endswith(b";")
+
+
+def check(work, before, run):
+    problems = []
+    if run.returncode not in (0, 1):
+        problems.append("exit status %d" % run.returncode)
+    if re.search(rb"ERROR: AddressSanitizer|runtime error:|LeakSanitizer", run.stderr):
+        problems.append("sanitizer report")
+    after = {name: open(os.path.join(work, name), "rb").read() for name in sources(work)}
+    for name, content in before.items():
+        backup = name + ".orig"
+        if backup in after:
+            if after[backup] != content:
+                problems.append("backup of %s differs from the original" % name)
+            if name not in after or not complete_unit(after[name]):
+                problems.append("%s is not a complete unit" % name)
+        elif after.get(name) != content:
+            problems.append("%s changed without a backup" % name)
+    for name, content in after.items():
+        if ".pravik-" in name:
+            problems.append("temporary %s left behind" % name)
+        elif name not in before and not name.endswith(".orig") and not complete_unit(content):
+            problems.append("new file %s is not a complete unit" % name)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pravik", default=os.path.join(ROOT, "build-sanitize", "src", "pravik"))
+    parser.add_argument("--mutants", type=int, default=200, help="per program")
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+    args.pravik = os.path.abspath(args.pravik)
+    rng = random.Random(args.seed)
+    runs = failures = 0
+    statuses = {0: 0, 1: 0}
+    for program in PROGRAMS:
+        origin = os.path.join(FIXTURES, program)
+        names = sources(origin)
+        ada = [n for n in names if n.endswith((".adb", ".ads"))]
+        project = [n for n in names if n.endswith(".gpr")]
+        for _ in range(args.mutants):
+            work = tempfile.mkdtemp(prefix="pravik-mutant-")
+            try:
+                for name in names:
+                    os.makedirs(os.path.dirname(os.path.join(work, name)), exist_ok=True)
+                    shutil.copy(os.path.join(origin, name), os.path.join(work, name))
+                victim = rng.choice(ada)
+                path = os.path.join(work, victim)
+                text, kind = mutate(open(path, "rb").read(), rng)
+                open(path, "wb").write(text)
+                before = {n: open(os.path.join(work, n), "rb").read() for n in sources(work)}
+                run = subprocess.run([args.pravik] + project, cwd=work, capture_output=True, timeout=120)
+                runs += 1
+                statuses[run.returncode] = statuses.get(run.returncode, 0) + 1
+                problems = check(work, before, run)
+                if problems:
+                    failures += 1
+                    print("%s: %s %s: %s" % (program, kind, victim, "; ".join(problems)))
+                    print(run.stdout.decode("latin-1")[-800:], run.stderr.decode("latin-1")[-800:])
+                    print("mutant:", repr(text[-300:]))
+            finally:
+                shutil.rmtree(work)
+    print("%d mutants run, %d with a problem; exit statuses %s" % (runs, failures, statuses))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
