@@ -51,9 +51,10 @@ def mutate(text, rng):
 
 
 def complete_unit(text):
-    # A unit written whole ends with its closing "end ...;" line.
+    # A unit written whole ends with its closing "end ...;" line; comments and
+    # preprocessor lines (from "#" on) are trivia that may follow it.
     lines = [l.split(b"--")[0].strip() for l in text.split(b"\n")]
-    lines = [l for l in lines if l]
+    lines = [l for l in lines if l and not l.startswith(b"#")]
     return bool(lines) and lines[-1].startswith(b"end") and lines[-1].endswith(b";")
 
 
