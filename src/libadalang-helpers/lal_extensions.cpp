@@ -1,5 +1,8 @@
 #include "lal_extensions.hpp"
 
+#include <optional>
+#include <vector>
+
 #include "ada_exception.hpp"
 #include "utils_wide_characters.hpp"
 
@@ -95,23 +98,39 @@ Wide_String Label_Name(const Ada_Node& label) {
     return Text_To_W_Str(label.As_Label().F_Decl().F_Name().Text());
 }
 
+// Left to right with an explicit stack: a dotted name nests to the left as
+// deep as it has parts, far deeper than the call stack allows.
 Wide_String Full_Name(const LAL::Name& nm) {
-    switch (nm.Kind()) {
-        case Common::Ada_Dotted_Name: {
-            const LAL::Dotted_Name dotted = nm.As_Dotted_Name();
-            Wide_String result = Full_Name(dotted.F_Prefix());
+    Wide_String result;
+    std::vector<std::optional<Ada_Node>> pending{Ada_Node(nm)};  // no node: the dot
+    while (!pending.empty()) {
+        const std::optional<Ada_Node> part = pending.back();
+        pending.pop_back();
+        if (!part) {
             result += u'.';
-            result += Full_Name(dotted.F_Suffix().As_Name());
-            return result;
+            continue;
         }
-        case Common::Ada_Identifier:
-        case Common::Ada_String_Literal:
-            return Id_Name(nm);
-        case Common::Ada_Defining_Name:
-            return Full_Name(nm.As_Defining_Name().F_Name());
-        default:
-            Refuse("Full_Name of " + nm.Short_Image());
+        const Ada_Node& n = *part;
+        switch (n.Kind()) {
+            case Common::Ada_Dotted_Name: {
+                const LAL::Dotted_Name dotted = n.As_Dotted_Name();
+                pending.push_back(dotted.F_Suffix());
+                pending.push_back(std::nullopt);
+                pending.push_back(dotted.F_Prefix());
+                break;
+            }
+            case Common::Ada_Identifier:
+            case Common::Ada_String_Literal:
+                result += Id_Name(n);
+                break;
+            case Common::Ada_Defining_Name:
+                pending.push_back(n.As_Defining_Name().F_Name());
+                break;
+            default:
+                Refuse("Full_Name of " + n.Short_Image());
+        }
     }
+    return result;
 }
 
 Wide_String L_Full_Name(const LAL::Name& nm) { return To_Lower(Full_Name(nm)); }

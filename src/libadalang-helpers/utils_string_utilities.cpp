@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -357,29 +361,228 @@ std::string Replace_String(std::string_view s, std::string_view from, std::strin
 // ---------------------------------------------------------------------------
 // Files and directories
 
+namespace {
+
+constexpr size_t Longest_Readable = std::numeric_limits<int32_t>::max() - 1;
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// Writes all of S, going on after a short write; the empty string or the
+// system's reason for the write that failed.
+std::string Write_All(int fd, std::string_view s) {
+    while (!s.empty()) {
+        const ssize_t n = ::write(fd, s.data(), s.size());
+        if (n > 0) {
+            s.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno != EINTR) {
+            return Reason(errno);
+        } else if (n == 0) {
+            return Reason(EIO);
+        }
+    }
+    return {};
+}
+
+// The file that Name designates once symbolic links are followed: a
+// replacement lands there and leaves the links as they are.
+std::string Final_Target(const std::string& name) {
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec)) {
+            break;
+        }
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) {
+            break;
+        }
+        path = link.is_absolute() ? link.string() : (fs::path(path).parent_path() / link).string();
+    }
+    return path;
+}
+
+// Creates a file of a new name in Target's directory, so that renaming it
+// over Target cannot cross a file system. The descriptor, or -1 with errno.
+int Create_Beside(const std::string& target, std::string& temp_name) {
+    static std::atomic<uint32_t> count{0};
+    const fs::path path(target);
+    const std::string base = path.filename().string().substr(0, 200);
+    const std::string prefix = (path.parent_path() / ("." + base + ".tmp")).string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint64_t now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const uint32_t tag = Hash(std::to_string(::getpid()) + "." + std::to_string(count++) + "." + std::to_string(now));
+        char suffix[9];
+        std::snprintf(suffix, sizeof suffix, "%08x", tag);
+        temp_name = prefix + suffix;
+        // 0666 as for a file created in place: the umask applies the same way.
+        const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Writes a new file beside Target through Fill and renames it over Target,
+// so that Target holds either all of its old bytes or all of the new ones.
+// The empty string, or the system's reason for the step that failed; the
+// new file is gone then.
+std::string Replace_File(const std::string& target, const std::function<std::string(int fd)>& fill) {
+    std::string temp_name;
+    const int fd = Create_Beside(target, temp_name);
+    if (fd < 0) {
+        return Reason(errno);
+    }
+    std::string reason = fill(fd);
+    // Errors of delayed allocation (a full disk, a quota) show at the latest here.
+    if (reason.empty() && ::fsync(fd) != 0) {
+        reason = Reason(errno);
+    }
+    if (::close(fd) != 0 && reason.empty()) {
+        reason = Reason(errno);
+    }
+    if (reason.empty() && ::rename(temp_name.c_str(), target.c_str()) != 0) {
+        reason = Reason(errno);
+    }
+    if (!reason.empty()) {
+        ::unlink(temp_name.c_str());
+    }
+    return reason;
+}
+
+// Gives the file open as FD the permissions (and, where allowed, the owner)
+// of the file that it replaces.
+std::string Take_Attributes(int fd, const struct stat& old) {
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        return Reason(errno);
+    }
+    // Only a privileged process may give a file away; otherwise the writer keeps it.
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+        const int given = ::fchown(fd, old.st_uid, old.st_gid);
+        (void)given;
+    }
+    return {};
+}
+
+// A device or a pipe takes the bytes where it is; there is nothing to replace.
+std::string Write_In_Place(const std::string& file_name, std::string_view s) {
+    const int fd = ::open(file_name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        return Reason(errno);
+    }
+    std::string reason = Write_All(fd, s);
+    if (::close(fd) != 0 && reason.empty()) {
+        reason = Reason(errno);
+    }
+    return reason;
+}
+
+// Copies the ordinary file Old_Name over New_Name, with its permissions and
+// time stamps; the empty string or the reason it failed.
+std::string Copy_Over(const std::string& old_name, const std::string& new_name) {
+    const int in = ::open(old_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) {
+        return Reason(errno);
+    }
+    struct stat info {};
+    std::string reason;
+    if (::fstat(in, &info) != 0) {
+        reason = Reason(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? Reason(EISDIR) : "not an ordinary file";
+    } else {
+        reason = Replace_File(new_name, [&](int out) {
+            std::string buffer(1 << 16, '\0');
+            for (;;) {
+                const ssize_t n = ::read(in, buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n < 0) {
+                    return Reason(errno);
+                }
+                if (n == 0) {
+                    break;
+                }
+                if (std::string written = Write_All(out, std::string_view(buffer.data(), static_cast<size_t>(n)));
+                    !written.empty()) {
+                    return written;
+                }
+            }
+            if (::fchmod(out, info.st_mode & 07777) != 0) {
+                return Reason(errno);
+            }
+            // After the last write, which sets the modification time.
+            const struct timespec times[2] = {info.st_atim, info.st_mtim};
+            ::futimens(out, times);
+            return std::string();
+        });
+    }
+    ::close(in);
+    return reason;
+}
+
+// Two names of one directory entry: the same last component in the same
+// directory.
+bool Same_Entry(const std::string& a, const std::string& b) {
+    const fs::path pa(a), pb(b);
+    if (pa.filename() != pb.filename()) {
+        return false;
+    }
+    const std::string da = pa.has_parent_path() ? pa.parent_path().string() : ".";
+    const std::string db = pb.has_parent_path() ? pb.parent_path().string() : ".";
+    struct stat ia {}, ib {};
+    return ::stat(da.c_str(), &ia) == 0 && ::stat(db.c_str(), &ib) == 0 && ia.st_dev == ib.st_dev &&
+           ia.st_ino == ib.st_ino;
+}
+
+// rename(2) of a name onto another link of the same file succeeds and does
+// nothing: the move is finished by removing the old name, unless both names
+// are one entry.
+void Finish_Move_Onto_Own_Link(const std::string& old_name, const std::string& new_name) {
+    struct stat old_info {}, new_info {};
+    if (::lstat(old_name.c_str(), &old_info) != 0 || ::lstat(new_name.c_str(), &new_info) != 0 ||
+        old_info.st_dev != new_info.st_dev || old_info.st_ino != new_info.st_ino) {
+        return;
+    }
+    if (S_ISDIR(old_info.st_mode) || old_info.st_nlink < 2 || Same_Entry(old_name, new_name)) {
+        return;
+    }
+    if (::unlink(old_name.c_str()) != 0) {
+        Ada::Raise(Move_Failure, "unable to delete " + old_name + ": " + Reason(errno));
+    }
+}
+
+}  // namespace
+
+// The reported length is only where reading starts: a pipe or a /proc file
+// reports none, and a file may grow meanwhile.
 String_Access Read_File(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         Ada::Raise(Ada::Program_Error, "Read_File failed");
     }
-    const int64_t length = info.st_size;
-    if (length >= std::numeric_limits<int32_t>::max()) {
+    if (info.st_size > static_cast<off_t>(Longest_Readable)) {
         Ada::Raise(Ada::Constraint_Error, "file too long to read");
     }
-    auto result = std::make_shared<std::string>(static_cast<size_t>(length), '\0');
+    // One byte more than reported, so that the end is seen without growing.
+    auto result = std::make_shared<std::string>(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 4096, '\0');
     size_t p = 0;  // bytes read so far
     while (true) {
+        if (p == result->size()) {
+            if (p > Longest_Readable) {
+                Ada::Raise(Ada::Constraint_Error, "file too long to read");
+            }
+            result->resize(std::min(2 * p, Longest_Readable + 1));
+        }
         const ssize_t n = ::read(fd, result->data() + p, result->size() - p);
         if (n > 0) {
             p += static_cast<size_t>(n);
-            if (p == result->size()) {
-                return result;
-            }
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (p == result->size()) {
-            return result;  // an empty file
-        } else {
+        } else if (n == 0) {
+            result->resize(p);
+            return result;
+        } else if (errno != EINTR) {
             Ada::Raise(Ada::Program_Error, "Read_File failed");
         }
     }
@@ -388,7 +591,10 @@ String_Access Read_File(int fd) {
 String_Access Read_File(const std::string& file_name) {
     const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Ada::Raise(File_Not_Found, "file not found: " + file_name);
+        if (errno == ENOENT || errno == ENOTDIR) {
+            Ada::Raise(File_Not_Found, "file not found: " + file_name);
+        }
+        Ada::Raise(Ada::Use_Error, "cannot read " + file_name + ": " + Reason(errno));
     }
     String_Access result;
     try {
@@ -411,18 +617,22 @@ void Write_File(int fd, std::string_view s) {
 }
 
 void Write_File(const std::string& file_name, std::string_view s) {
-    const int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        Ada::Raise(Ada::Program_Error, "write of " + file_name + " failed");
+    const std::string target = Final_Target(file_name);
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    std::string reason;
+    if (exists && S_ISDIR(info.st_mode)) {
+        reason = Reason(EISDIR);
+    } else if (exists && !S_ISREG(info.st_mode)) {
+        reason = Write_In_Place(target, s);
+    } else {
+        reason = Replace_File(target, [&](int fd) {
+            std::string failed = exists ? Take_Attributes(fd, info) : std::string();
+            return failed.empty() ? Write_All(fd, s) : failed;
+        });
     }
-    try {
-        Write_File(fd, s);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0) {
-        Ada::Raise(Ada::Program_Error, "write of " + file_name + " failed");
+    if (!reason.empty()) {
+        Ada::Raise(Ada::Program_Error, "write of " + file_name + " failed: " + reason);
     }
 }
 
@@ -445,19 +655,14 @@ void Parallel_Make_Dir(const std::string& new_directory, bool give_message) {
 
 void Move_File(const std::string& old_name, const std::string& new_name) {
     if (std::rename(old_name.c_str(), new_name.c_str()) == 0) {
+        Finish_Move_Onto_Own_Link(old_name, new_name);
         return;
     }
-    std::error_code ec;
-    struct stat info {};
-    const bool copied = ::stat(old_name.c_str(), &info) == 0 &&
-                        fs::copy_file(old_name, new_name, fs::copy_options::overwrite_existing, ec) && !ec;
-    if (!copied) {
-        Ada::Raise(Move_Failure, "unable to copy " + old_name + " to " + new_name);
+    if (const std::string reason = Copy_Over(old_name, new_name); !reason.empty()) {
+        Ada::Raise(Move_Failure, "unable to copy " + old_name + " to " + new_name + ": " + reason);
     }
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    ::utimensat(AT_FDCWD, new_name.c_str(), times, 0);
     if (::unlink(old_name.c_str()) != 0) {
-        Ada::Raise(Move_Failure, "unable to delete " + old_name);
+        Ada::Raise(Move_Failure, "unable to delete " + old_name + ": " + Reason(errno));
     }
 }
 

@@ -227,19 +227,29 @@ std::string Replace_String(std::string_view s, std::string_view from, std::strin
 // ---------------------------------------------------------------------------
 // Files and directories
 
-// The whole file, from the descriptor's position for its whole length; the
-// descriptor stays open. PROGRAM_ERROR "Read_File failed" when it ends early.
+// Everything from the descriptor's position to the end of the file, however
+// long the file says it is; the descriptor stays open. PROGRAM_ERROR
+// "Read_File failed" when a read fails.
 String_Access Read_File(int fd);
-// FILE_NOT_FOUND "file not found: <name>" when it cannot be opened.
+// FILE_NOT_FOUND "file not found: <name>" when there is no such file;
+// USE_ERROR "cannot read <name>: <reason>" when it cannot be opened otherwise.
 String_Access Read_File(const std::string& file_name);
 // One write of all of S; PROGRAM_ERROR "Write_File failed" on a short write.
 void Write_File(int fd, std::string_view s);
-// Creates or empties the file; PROGRAM_ERROR "write of <name> failed".
+// Writes a new file beside the one named (links followed) and renames it
+// into place, keeping the old file's permissions: the file holds either its
+// old bytes or all of S, never a part. A device or a pipe is written in
+// place. PROGRAM_ERROR "write of <name> failed: <reason>", nothing left
+// behind.
 void Write_File(const std::string& file_name, std::string_view s);
 // Makes sure the directory exists, with its parents; tolerates another
 // process creating it meanwhile. USE_ERROR when it then is no directory.
 void Parallel_Make_Dir(const std::string& new_directory, bool give_message = false);
-// Renames, or copies (with time stamps) and deletes; MOVE_FAILURE otherwise.
+// Renames, or copies (with permissions and time stamps) and deletes; the
+// copy replaces New_Name as Write_File does. A move onto another link of the
+// same file removes the old name. MOVE_FAILURE "unable to copy <old> to
+// <new>: <reason>" with nothing changed, or "unable to delete <old>:
+// <reason>" with the copy in place.
 void Move_File(const std::string& old_name, const std::string& new_name);
 
 }  // namespace Utils::String_Utilities

@@ -2,6 +2,7 @@
 // collection, declaration and name queries, and name resolution.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -340,6 +341,42 @@ TEST(NameQueries, FullNameAndIdName) {
 
     const Unit tasks("nested_tasks.adb");
     EXPECT_EQ(Narrow(Label_Name(Find(tasks.Root(), Common::Ada_Label))), "Again");
+}
+
+// A name of 50,000 parts in each place where the parser builds one: a
+// context clause, an expression, and a child unit's defining name; behind a
+// call, the call is the part refused.
+TEST(NameQueries, FullNameOfAVeryLongName) {
+    constexpr int Parts = 50'000;
+    std::string name = "Part1";
+    for (int i = 2; i <= Parts; ++i) name += ".Part" + std::to_string(i);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Case {
+        std::string what, source;
+        Kind kind;
+        std::string error;  // the start of the message, empty when none
+    };
+    const std::vector<Case> cases = {
+        {"with clause", "with " + name + ";\npackage W is\nend W;\n", Common::Ada_Dotted_Name, ""},
+        {"expression", "package E is\n   X : Integer := " + name + ";\nend E;\n", Common::Ada_Dotted_Name, ""},
+        {"child unit", "package " + name + " is\nend " + name + ";\n", Common::Ada_Defining_Name, ""},
+        {"after a call", "package C is\n   X : Integer := F (1)." + name + ";\nend C;\n", Common::Ada_Dotted_Name,
+         "Full_Name of <CallExpr"},
+    };
+    const LAL::Analysis_Context ctx = Context();
+    for (const Case& c : cases) {
+        const LAL::Analysis_Unit unit = ctx.Get_From_Buffer("long.ads", "iso-8859-1", c.source);
+        ASSERT_FALSE(unit.Has_Diagnostics()) << c.what;
+        // The outermost node of the kind comes first in document order.
+        const LAL::Name outer = Find(unit.Root(), c.kind).As_Name();
+        if (!c.error.empty()) {
+            Expect_Raises_Starting_With([&] { Full_Name(outer); }, "PROGRAM_ERROR", c.error);
+            continue;
+        }
+        EXPECT_EQ(Narrow(Full_Name(outer)), name) << c.what;
+        EXPECT_EQ(Narrow(L_Full_Name(outer)), lower) << c.what;
+    }
 }
 
 TEST(NameQueries, WideText) {
