@@ -226,6 +226,12 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              // renamings; it has no package-level copy.
              "      First : Integer renames Table (1);",
              "      Step : Integer renames Keeper_Step;",
+             // References to the task's earlier objects are prefixed, in the
+             // named array type too; the nested Step is not visible there.
+             "   type Keeper_Steps_Type is array (1 .. Keeper_Limit) of Integer;",
+             "   Keeper_Steps : Keeper_Steps_Type := (others => Keeper_Limit);",
+             "   Keeper_Stride : Integer := Step;",
+             "   W\xe4" "chter_Anfang : Natural := W\xe4" "chter_Z\xc4" "HLER;",
              "   W\xe4" "chter_Z\xe4" "hler : Natural := 0;",
              "      Z\xe4" "hler : Natural renames W\xe4" "chter_Z\xe4" "hler;",
              "   W\xe4" "chter : Kivo_Dispatching_Stack_Sharing.One_Shot_Task",
