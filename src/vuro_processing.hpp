@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,21 @@ using Libadalang::Analysis::Single_Task_Decl;
 using Libadalang::Analysis::Subp_Body;
 using Libadalang::Analysis::Task_Body;
 
+// A priority as the task object is given it: the value of an integer
+// literal, or the source text of any other expression. The literal 0 stands
+// for no priority at all.
+struct Task_Priority {
+    int32_t Value = 0;
+    std::string Expression;  // empty for a literal
+
+    bool Is_Given() const { return Value != 0 || !Expression.empty(); }
+};
+
+// The objects and named numbers that a task has declared so far, each as its
+// lower-case name and the declaration list that declares it: a package-level
+// copy names those visible from it with the task's prefix.
+using Task_Declared_Names = std::multimap<std::u16string, Ada_Node>;
+
 // Small writers of generated text shared by the conversions.
 namespace Helper {
 
@@ -36,11 +52,14 @@ void Write_Procedure_Header(std::string_view name);       // (empty line) proced
 void Write_Procedure_Body_Header(std::string_view name);  // (empty line) procedure N is
 void Write_End_Procedure_Body(std::string_view name);     // end N;
 
-// The package-level copy of a task's object declaration: every name gets the
-// prefix and "_" (A, B : T := 0; gives Worker_A, Worker_B : T := 0;). An
-// anonymous array type, which no renaming could name, is first declared as a
-// named type (type Worker_A_Type is array ...;) and used in its place.
-void Write_Global_Variable(const Object_Decl& decl, std::string_view prefix);
+// The package-level copy of a task's object declaration or named number:
+// every name gets the prefix and "_" (A, B : T := 0; gives Worker_A, Worker_B
+// : T := 0;), and so does every reference to an earlier object or named
+// number of the task. An anonymous array type, which no renaming could name,
+// is first declared as a named type (type Worker_A_Type is array ...;) and
+// used in its place.
+void Write_Global_Variable(const Basic_Decl& decl, std::string_view prefix,
+                           const Task_Declared_Names& earlier = {});
 
 // One renaming, one level deeper than the current indentation:
 // "Identifiers : Type_Text renames Prefix_Identifiers;".
@@ -57,7 +76,8 @@ std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix);
 
 // One renaming per object name declared anywhere in the task's declarative
 // part, so that the statements copied into its procedures keep their names;
-// a renaming declaration of the task is repeated as written, in its place.
+// a renaming declaration of the task is repeated as written, in its place,
+// and a named number is declared again with the package-level one as value.
 void Rename_Task_Variables(const Task_Body& task);
 
 // The unit's context clauses, one item per line, then the with clause of the
@@ -79,13 +99,27 @@ std::string Get_Main_Task_Main_Loop_Procedure(const Subp_Body& body);
 // 32-bit number; CONSTRAINT_ERROR otherwise.
 int32_t Priority_Value(std::string_view text);
 
+// A priority expression: an integer literal, signed or not, is read with
+// Priority_Value (and a missing expression as the empty text); any other
+// expression is carried as its text.
+Task_Priority Read_Priority(const Libadalang::Analysis::Expr& expr);
+
 // The last "Priority" aspect of the declaration (exact letter case), 0 without one.
-int32_t Get_Priority_Aspect(const Basic_Decl& decl);
+Task_Priority Get_Priority_Aspect(const Basic_Decl& decl);
+
+// The last "pragma Priority" among the items of List itself, 0 without one.
+Task_Priority Get_Priority_Pragma(const Ada_Node& list);
+
+// The priority that a single task declaration gives: its aspect, else a
+// pragma in its task definition.
+Task_Priority Get_Declared_Priority(const Single_Task_Decl& decl);
 
 // The priority of the task's single task declaration: searched in the body's
-// own unit, then, when that gives 0, in the specification file beside it,
-// parsed into the shared context (its diagnostics are printed).
-int32_t Get_Task_Priority(const Task_Body& task);
+// own unit, then, when that gives 0, in the specification of the body's
+// package (the file that the unit provider names, else the file beside the
+// body), parsed into the shared context (its diagnostics are printed). A
+// specification that this run has rewritten is read as it was before.
+Task_Priority Get_Task_Priority(const Task_Body& task);
 
 // Writes one task body's conversion at the current indentation and returns there.
 void Process_Task_Body(const Task_Body& task);

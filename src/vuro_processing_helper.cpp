@@ -2,6 +2,7 @@
 // of a task's objects, renamings, the prelude, and the statement writers.
 #include "vuro_processing.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -33,22 +34,26 @@ std::string Simple_Name(const std::string& path) {
 }
 
 namespace {
-// The image of a non-negative integer as Ada's 'Image writes it: a leading blank.
-std::string Image(int32_t value) { return " " + std::to_string(value); }
+// A literal as Ada's 'Image writes a non-negative integer (a leading blank);
+// any other expression as written.
+std::string Image(const Task_Priority& priority) {
+    return priority.Expression.empty() ? " " + std::to_string(priority.Value) : priority.Expression;
+}
 }  // namespace
 
 void Write_Task_Object(const std::string& object, const std::string& init, const std::string& body,
-                       int32_t priority) {
+                       const Task_Priority& priority) {
     Vuro_IO::New_Line();
     Vuro_IO::Write_Line(object + " : " + Kernel_Package + ".One_Shot_Task");
     Vuro_IO::Write_Indentation();
     Vuro_IO::Write_Line("(" + init + "'Access, " + body + "'Access, " + Image(priority) + ");");
 }
 
+// A pragma among the statements is copied like one.
 int Write_Statements_Before_Main_Loop(const LAL::Stmt_List& stmts) {
     const int count = stmts.Children_Count();
     for (int i = 1; i <= count; ++i) {
-        const LAL::Stmt stmt = stmts.Child(i).As_Stmt();
+        const Ada_Node stmt = stmts.Child(i);
         if (stmt.Kind() == Common::Ada_Loop_Stmt) return i;
         Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
     }
@@ -93,10 +98,15 @@ Span Token_Span(const Ada_Node& node) {
     return {first.Offset, static_cast<size_t>(last.Offset) + last.Length};
 }
 
-// The node's text with some of its descendants (in document order, not
-// overlapping) written otherwise; encoded and trimmed like Get_Node_As_String.
-std::string Text_With_Replacements(const Ada_Node& node,
-                                   const std::vector<std::pair<Ada_Node, std::string>>& replacements) {
+using Replacements = std::vector<std::pair<Ada_Node, std::string>>;
+
+// The node's text with some of its descendants written otherwise (a
+// descendant inside one replaced before it keeps no replacement of its own);
+// encoded and trimmed like Get_Node_As_String.
+std::string Text_With_Replacements(const Ada_Node& node, Replacements replacements) {
+    std::stable_sort(replacements.begin(), replacements.end(), [](const auto& a, const auto& b) {
+        return Token_Span(a.first).First < Token_Span(b.first).First;
+    });
     const LAL::Text_Type text = node.Text();
     const size_t base = Token_Span(node).First;
     std::string result;
@@ -130,6 +140,68 @@ std::string First_Name(const Object_Decl& decl) {
 
 std::string Anonymous_Array_Type_Name(const Object_Decl& decl, std::string_view prefix) {
     return std::string(prefix) + "_" + First_Name(decl) + "_Type";
+}
+
+// Whether an identifier stands where it names a declaration of its own scope,
+// rather than as a selector, an attribute or the designator of an association.
+bool Is_Direct_Reference(const Ada_Node& id) {
+    const Ada_Node parent = id.Parent();
+    if (parent.Is_Null()) return true;
+    switch (parent.Kind()) {
+        case Common::Ada_Defining_Name:
+        case Common::Ada_Discriminant_Choice_List:
+            return false;
+        case Common::Ada_Dotted_Name:
+            return !(parent.As_Dotted_Name().F_Suffix() == id);
+        case Common::Ada_Attribute_Ref:
+        case Common::Ada_Update_Attribute_Ref:
+            return !(parent.As_Attribute_Ref().F_Attribute() == id);
+        case Common::Ada_Param_Assoc:
+            return !(parent.As_Param_Assoc().F_Designator() == id);
+        case Common::Ada_Pragma_Argument_Assoc:
+            return !(parent.As_Pragma_Argument_Assoc().F_Id() == id);
+        case Common::Ada_Aspect_Assoc:
+            return !(parent.As_Aspect_Assoc().F_Id() == id);
+        case Common::Ada_Alternatives_List: {
+            // A component's name in an aggregate.
+            const Ada_Node association = parent.Parent();
+            return association.Is_Null() || (association.Kind() != Common::Ada_Aggregate_Assoc &&
+                                             association.Kind() != Common::Ada_Multi_Dim_Array_Assoc);
+        }
+        default:
+            return true;
+    }
+}
+
+bool Is_Within(Ada_Node node, const Ada_Node& ancestor) {
+    for (; !node.Is_Null(); node = node.Parent()) {
+        if (node == ancestor) return true;
+    }
+    return false;
+}
+
+// Every identifier in Node that names one of the task's earlier objects or
+// named numbers visible there, with the task's prefix.
+void Add_Task_References(const Ada_Node& node, std::string_view prefix, const Task_Declared_Names& earlier,
+                         Replacements& replacements) {
+    if (earlier.empty()) return;
+    for (const Ada_Node& id : LAL_Extensions::Find_All(node, Common::Ada_Identifier)) {
+        if (!Is_Direct_Reference(id)) continue;
+        const auto [first, last] = earlier.equal_range(LAL_Extensions::L_Name(id));
+        for (auto declared = first; declared != last; ++declared) {
+            if (Is_Within(id, declared->second)) {
+                replacements.emplace_back(id, std::string(prefix) + "_" + Helper::Get_Node_As_String(id));
+                break;
+            }
+        }
+    }
+}
+
+// One line one level deeper than the current indentation.
+void Write_Nested_Line(const std::string& line) {
+    Vuro_IO::Write_Indentation();
+    Vuro_IO::Write_Line(line);
+    Vuro_IO::Remove_Indentation();
 }
 
 }  // namespace
@@ -169,28 +241,30 @@ void Write_End_Procedure_Body(std::string_view name) {
     Vuro_IO::Write_Line("end " + std::string(name) + ";");
 }
 
-void Write_Global_Variable(const Object_Decl& decl, std::string_view prefix) {
-    std::vector<std::pair<Ada_Node, std::string>> replacements;
-    for (const LAL::Defining_Name name : decl.F_Ids()) {
+void Write_Global_Variable(const Basic_Decl& decl, std::string_view prefix,
+                           const Task_Declared_Names& earlier) {
+    Replacements replacements;
+    for (const LAL::Defining_Name& name : decl.P_Defining_Names()) {
         replacements.emplace_back(name, std::string(prefix) + "_" + Get_Node_As_String(name));
     }
-    if (Has_Anonymous_Array_Type(decl)) {
-        const std::string type_name = Anonymous_Array_Type_Name(decl, prefix);
-        const LAL::Type_Expr type = decl.F_Type_Expr();
+    if (decl.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(decl.As_Object_Decl())) {
+        const std::string type_name = Anonymous_Array_Type_Name(decl.As_Object_Decl(), prefix);
+        const LAL::Type_Expr type = decl.As_Object_Decl().F_Type_Expr();
+        const LAL::Type_Def definition = type.As_Anonymous_Type().F_Type_Decl().F_Type_Def();
+        Replacements references;
+        Add_Task_References(definition, prefix, earlier, references);
         Vuro_IO::Write_Line("type " + type_name + " is " +
-                            Get_Node_As_String(type.As_Anonymous_Type().F_Type_Decl().F_Type_Def()) +
-                            ";");
+                            Text_With_Replacements(definition, std::move(references)) + ";");
         replacements.emplace_back(type, type_name);
     }
-    Vuro_IO::Write_Line(Vuro_IO::Trim(Text_With_Replacements(decl, replacements)));
+    Add_Task_References(decl, prefix, earlier, replacements);
+    Vuro_IO::Write_Line(Text_With_Replacements(decl, std::move(replacements)));
 }
 
 void Write_Rename_Variable(std::string_view identifiers, std::string_view type_text,
                            std::string_view prefix) {
-    Vuro_IO::Write_Indentation();
-    Vuro_IO::Write_Line(std::string(identifiers) + " : " + std::string(type_text) + " renames " +
-                        std::string(prefix) + "_" + std::string(identifiers) + ";");
-    Vuro_IO::Remove_Indentation();
+    Write_Nested_Line(std::string(identifiers) + " : " + std::string(type_text) + " renames " +
+                      std::string(prefix) + "_" + std::string(identifiers) + ";");
 }
 
 }  // namespace Helper
@@ -216,15 +290,31 @@ std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix) {
     return Helper::Get_Node_As_String(type);
 }
 
+namespace Internal {
+
+LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Task_Body& task) {
+    return LAL_Extensions::Find_All(task.F_Decls(), [](const Ada_Node& node) {
+        return node.Kind() == Common::Ada_Object_Decl || node.Kind() == Common::Ada_Number_Decl;
+    });
+}
+
+}  // namespace Internal
+
 void Rename_Task_Variables(const Task_Body& task) {
     const std::string prefix = Get_Task_Name(task);
-    for (const Ada_Node& node : LAL_Extensions::Find_All(task.F_Decls(), Common::Ada_Object_Decl)) {
+    for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
+        if (node.Kind() == Common::Ada_Number_Decl) {
+            // A named number cannot be renamed; its copy has the same value.
+            for (const LAL::Defining_Name name : node.As_Number_Decl().F_Ids()) {
+                const std::string text = Helper::Get_Node_As_String(name);
+                Write_Nested_Line(text + " : constant := " + prefix + "_" + text + ";");
+            }
+            continue;
+        }
         const Object_Decl decl = node.As_Object_Decl();
         if (Is_Renaming(decl)) {
             // The names it renames are given back by the renamings before it.
-            Vuro_IO::Write_Indentation();
-            Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
-            Vuro_IO::Remove_Indentation();
+            Write_Nested_Line(Helper::Get_Node_As_String(decl));
             continue;
         }
         const std::string type_text = Renaming_Subtype(decl, prefix);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "lal_extensions.hpp"
 #include "libadalang/analysis.hpp"
 #include "libadalang/common.hpp"
+#include "vuro_processing.hpp"
 
 namespace Vuro_Processing::Internal {
 
@@ -23,6 +25,11 @@ Libadalang::Analysis::Ada_Node Library_Item(const Libadalang::Analysis::Ada_Node
 
 bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
 
+// The object and number declarations anywhere in the task's declarative part, in document order.
+LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Libadalang::Analysis::Task_Body& task);
+
+bool Is_Priority_Pragma(const Libadalang::Analysis::Ada_Node& node);
+
 // Writes the statements that come before the first loop statement; returns
 // that loop's index in Stmts (from 1), 0 when there is none.
 int Write_Statements_Before_Main_Loop(const Libadalang::Analysis::Stmt_List& stmts);
@@ -33,6 +40,10 @@ void Write_Main_Loop_Statements(const Libadalang::Analysis::Stmt_List& stmts, in
 // The task object joining the two procedures; leaves the writer one level
 // deeper, on the object's second line.
 void Write_Task_Object(const std::string& object, const std::string& init, const std::string& body,
-                       int32_t priority);
+                       const Task_Priority& priority);
+
+// Keeps the unit's present text, which the priority lookup then reads in
+// place of the unit that this run rewrites; the first text kept for a file stays.
+void Remember_Original_Text(const Libadalang::Analysis::Analysis_Unit& unit);
 
 }  // namespace Vuro_Processing::Internal

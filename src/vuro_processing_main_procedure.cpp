@@ -117,7 +117,8 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(subprogram), Common::Ada_Ada_Node_List);
     for (const Ada_Node& decl : decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children()) {
-        if (decl.Is_Null()) continue;
+        // A priority pragma belongs to the task object, and a package body may not hold it.
+        if (decl.Is_Null() || Is_Priority_Pragma(decl)) continue;
         Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
         Vuro_IO::New_Line();
     }
@@ -143,7 +144,8 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(loop_body);
 
-    const int32_t priority = Get_Priority_Aspect(subprogram);
+    const Task_Priority aspect = Get_Priority_Aspect(subprogram);
+    const Task_Priority priority = aspect.Is_Given() ? aspect : Get_Priority_Pragma(decls);
     Write_Task_Object("Task_" + identifier, init, loop_body, priority);
     Vuro_IO::New_Line();
     Vuro_IO::Remove_Indentation();

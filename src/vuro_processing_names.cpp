@@ -2,9 +2,11 @@
 #include "vuro_processing.hpp"
 
 #include <iostream>
+#include <map>
 
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
+#include "langkit_support/text.hpp"
 #include "libadalang/common.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
@@ -14,6 +16,7 @@ namespace Vuro_Processing {
 
 namespace LAL = Libadalang::Analysis;
 namespace Common = Libadalang::Common;
+using namespace Internal;
 
 namespace {
 
@@ -26,15 +29,87 @@ namespace {
 }
 
 // Search_Priority of Get_Task_Priority: the first declaration named Name decides.
-int32_t Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
+Task_Priority Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
     for (const Ada_Node& decl : decls) {
         const Single_Task_Decl task = decl.As_Single_Task_Decl();
-        if (Get_Task_Name(task) == name) return Get_Priority_Aspect(task);
+        if (Get_Task_Name(task) == name) return Get_Declared_Priority(task);
     }
-    return 0;
+    return {};
+}
+
+// An integer literal, possibly with a sign: what 'Value reads.
+bool Is_Integer_Literal(const LAL::Expr& expr) {
+    if (expr.Kind() == Common::Ada_Int_Literal) return true;
+    if (expr.Kind() != Common::Ada_Un_Op) return false;
+    const LAL::Un_Op op = expr.As_Un_Op();
+    const Common::Ada_Node_Kind_Type sign = op.F_Op().Kind();
+    return (sign == Common::Ada_Op_Plus || sign == Common::Ada_Op_Minus) &&
+           op.F_Expr().Kind() == Common::Ada_Int_Literal;
+}
+
+// The file of the specification of the package whose body holds the unit:
+// the one the context's unit provider names, else the file beside the body.
+std::string Spec_File(const LAL::Analysis_Unit& unit) {
+    const LAL::Ada_Node root = unit.Root();
+    const LAL::Unit_Provider_Reference provider = unit.Context().Unit_Provider();
+    if (provider && !root.Is_Null() && root.Kind() == Common::Ada_Compilation_Unit) {
+        const Ada_Node item = root.As_Compilation_Unit().F_Body();
+        if (item.Kind() == Common::Ada_Library_Item &&
+            item.As_Library_Item().F_Item().Kind() == Common::Ada_Package_Body) {
+            const LAL::Defining_Name package =
+                item.As_Library_Item().F_Item().As_Package_Body().F_Package_Name();
+            const std::u16string dotted = LAL_Extensions::L_Full_Name(package);
+            const std::string file = provider->Get_Unit_Filename(
+                LAL::Text_Type(dotted.begin(), dotted.end()), LAL::Analysis_Unit_Kind::Unit_Specification);
+            if (!file.empty()) return file;
+        }
+    }
+    return Vuro_Utils::Corresponding_Spec(unit.Get_Filename());
+}
+
+// The texts of the units as they were before this run rewrote them, each
+// parsed on first need in a context of its own, so that the shared context
+// keeps the rewritten tree.
+struct Original_Text {
+    std::string Charset;
+    std::string Bytes;
+    LAL::Analysis_Unit Unit;
+};
+
+std::map<std::string, Original_Text>& Originals() {
+    static std::map<std::string, Original_Text> originals;
+    return originals;
+}
+
+LAL::Analysis_Unit Original_Unit(const std::string& file) {
+    const auto found = Originals().find(file);
+    if (found == Originals().end()) return {};
+    Original_Text& original = found->second;
+    if (original.Unit.Is_Null()) {
+        original.Unit = LAL::Create_Context(original.Charset)
+                            .Get_From_Buffer(file, original.Charset, original.Bytes);
+    }
+    return original.Unit;
 }
 
 }  // namespace
+
+namespace Internal {
+
+// Pragma names are not case-sensitive in Ada.
+bool Is_Priority_Pragma(const Ada_Node& node) {
+    return !node.Is_Null() && node.Kind() == Common::Ada_Pragma_Node &&
+           LAL_Extensions::L_Name(node.As_Pragma_Node().F_Id()) == u"priority";
+}
+
+void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
+    const std::string file = unit.Get_Filename();
+    if (Originals().contains(file)) return;
+    const std::string charset = unit.Get_Charset();
+    Originals()[file] = {charset, Langkit_Support::Text::Encode(unit.Text(), charset), {}};
+}
+
+}  // namespace Internal
 
 // ---- Names and priority ----------------------------------------------------
 
@@ -132,33 +207,61 @@ int32_t Priority_Value(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-int32_t Get_Priority_Aspect(const Basic_Decl& decl) {
+Task_Priority Read_Priority(const LAL::Expr& expr) {
+    const std::string text = Helper::Get_Node_As_String(expr);
+    if (expr.Is_Null() || Is_Integer_Literal(expr)) return {Priority_Value(text), {}};
+    return {0, text};
+}
+
+Task_Priority Get_Priority_Aspect(const Basic_Decl& decl) {
     const LAL::Aspect_Spec aspects = LAL_Extensions::Get_Aspects(decl);
-    if (aspects.Is_Null()) return 0;
+    if (aspects.Is_Null()) return {};
     const LAL::Aspect_Assoc_List assocs = aspects.F_Aspect_Assocs();
     const int count = assocs.Children_Count();
-    int32_t result = 0;
+    Task_Priority result;
     for (int i = 1; i <= count; ++i) {
         const LAL::Aspect_Assoc assoc = LAL_Extensions::Childx(assocs, i).As_Aspect_Assoc();
-        if (Helper::Get_Node_As_String(assoc.F_Id()) == "Priority") {
-            // An aspect without expression reads as the empty text.
-            result = Priority_Value(Helper::Get_Node_As_String(assoc.F_Expr()));
-        }
+        if (Helper::Get_Node_As_String(assoc.F_Id()) == "Priority") result = Read_Priority(assoc.F_Expr());
     }
     return result;
 }
 
-int32_t Get_Task_Priority(const Task_Body& task) {
+Task_Priority Get_Priority_Pragma(const Ada_Node& list) {
+    Task_Priority result;
+    if (list.Is_Null()) return result;
+    for (const Ada_Node& item : list.Children()) {
+        if (!Is_Priority_Pragma(item)) continue;
+        // A pragma without argument reads as the empty text, like the aspect.
+        const Ada_Node first = LAL_Extensions::Childx(item.As_Pragma_Node().F_Args(), 1);
+        result = Read_Priority(first.Is_Null() ? LAL::Expr() : first.As_Pragma_Argument_Assoc().F_Expr());
+    }
+    return result;
+}
+
+Task_Priority Get_Declared_Priority(const Single_Task_Decl& decl) {
+    const Task_Priority aspect = Get_Priority_Aspect(decl);
+    const LAL::Task_Def definition = decl.F_Task_Type().F_Definition();
+    if (aspect.Is_Given() || definition.Is_Null()) return aspect;
+    Task_Priority result = Get_Priority_Pragma(definition.F_Public_Part().F_Decls());
+    const LAL::Private_Part private_part = definition.F_Private_Part();
+    if (!private_part.Is_Null()) {
+        const Task_Priority in_private = Get_Priority_Pragma(private_part.F_Decls());
+        if (in_private.Is_Given()) result = in_private;
+    }
+    return result;
+}
+
+Task_Priority Get_Task_Priority(const Task_Body& task) {
     const LAL::Analysis_Unit unit = task.Unit();
-    const std::string file = unit.Get_Filename();
     const std::string name = Get_Task_Name(task);
 
-    const int32_t priority =
+    const Task_Priority priority =
         Search_Priority(LAL_Extensions::Find_All(unit.Root(), Common::Ada_Single_Task_Decl), name);
-    if (priority != 0) return priority;
+    if (priority.Is_Given()) return priority;
 
-    const std::string spec = Vuro_Utils::Corresponding_Spec(file);
-    const LAL::Analysis_Unit spec_unit = unit.Context().Get_From_File(spec);
+    const std::string spec = Spec_File(unit);
+    const LAL::Analysis_Unit original = Original_Unit(spec);
+    const LAL::Analysis_Unit spec_unit = original.Is_Null() ? unit.Context().Get_From_File(spec) : original;
     const LAL_Extensions::Ada_Node_Array decls =
         LAL_Extensions::Find_All(spec_unit.Root(), Common::Ada_Single_Task_Decl);
     Vuro_Utils::Show_Diagnostics(spec_unit);

@@ -10,6 +10,7 @@
 #include "libadalang/common.hpp"
 #include "libadalang/rewriting.hpp"
 #include "vuro_io.hpp"
+#include "vuro_processing_internal.hpp"
 
 namespace Vuro_Processing {
 
@@ -18,6 +19,8 @@ namespace Common = Libadalang::Common;
 namespace Rewriting = Libadalang::Rewriting;
 
 void Process_Package_Spec(const Ada_Node& root) {
+    // The bodies converted after this rewriting still look up their tasks' priorities here.
+    Internal::Remember_Original_Text(root.Unit());
     const LAL::Analysis_Context context = root.Unit().Context();
     const LAL_Extensions::Ada_Node_Array lists = LAL_Extensions::Find_All(root, Common::Ada_Ada_Node_List);
     Rewriting::Rewriting_Handle rewriting = Rewriting::Start_Rewriting(context);

@@ -18,11 +18,21 @@ void Process_Task_Body(const Task_Body& task) {
     const std::string name = Get_Task_Name(task);
     std::cout << "  - Processing task " << name << '\n';
 
-    for (const Ada_Node& node : LAL_Extensions::Find_All(task.F_Decls(), Common::Ada_Object_Decl)) {
-        const Object_Decl decl = node.As_Object_Decl();
+    // The copies below may need the task's use clauses.
+    for (const Ada_Node& item : task.F_Decls().F_Decls()) {
+        if (item.Kind() == Common::Ada_Use_Package_Clause || item.Kind() == Common::Ada_Use_Type_Clause) {
+            Vuro_IO::Write_Line(Helper::Get_Node_As_String(item));
+        }
+    }
+    Task_Declared_Names declared;
+    for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
         // A renaming names objects of the task, which do not exist at package
         // level: it is declared again inside each procedure instead.
-        if (!Is_Renaming(decl)) Helper::Write_Global_Variable(decl, name);
+        if (node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl())) continue;
+        Helper::Write_Global_Variable(node.As_Basic_Decl(), name, declared);
+        for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
+            declared.emplace(LAL_Extensions::L_Name(id), node.Parent());
+        }
     }
 
     const std::string init = Get_Task_Init_Procedure(task);
@@ -49,7 +59,7 @@ void Process_Task_Body(const Task_Body& task) {
     Vuro_IO::Remove_Indentation();
     Helper::Write_End_Procedure_Body(body);
 
-    const int32_t priority = Get_Task_Priority(task);
+    const Task_Priority priority = Get_Task_Priority(task);
     Write_Task_Object(name, init, body, priority);
     Vuro_IO::New_Line();
     Vuro_IO::Remove_Indentation();

@@ -27,17 +27,29 @@ std::string Expected(const std::string& fixture, const std::string& file) {
     return Scratch::Read_File(fs::path(Fixtures) / fixture / "expected" / file);
 }
 
-// Every Ada source of the directory that is not a backup, compiled for
-// checking only (Ada 2012) with the kernel's stand-in and the fixtures'
-// support packages on the search path; the compiler's report on failure.
-std::string Compile_Errors(const Scratch::Directory& dir) {
+// Ada 2012, as the fixtures are written.
+const std::vector<std::string> Ada_2012 = {"-gnat2012"};
+
+// Every Ada source of the directory whose path starts with Only and that is
+// not a backup, compiled for checking only with Flags, with the kernel's
+// stand-in, the fixtures' support packages and every directory of the tree
+// on the search path; the compiler's report on failure.
+std::string Compile_Errors(const Scratch::Directory& dir, const std::vector<std::string>& flags = Ada_2012,
+                           const std::string& only = "") {
+    std::vector<std::string> arguments = {"-c", "-gnatc"};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    arguments.push_back("-I" + dir.Path());
+    for (const std::string& path : dir.List()) {
+        if (path.ends_with("/")) arguments.push_back("-I" + dir.Path(path));
+    }
+    arguments.push_back("-I" + Fixtures + "/support");
     std::string errors;
     for (const std::string& path : dir.List()) {
         const bool ada = path.ends_with(".adb") || path.ends_with(".ads");
-        if (!ada) continue;
-        Scratch::Result run = Scratch::Run(
-            "/usr/bin/gcc", {"-c", "-gnatc", "-gnat2012", "-I" + dir.Path(), "-I" + Fixtures + "/support", path},
-            dir.Path());
+        if (!ada || !path.starts_with(only)) continue;
+        std::vector<std::string> command = arguments;
+        command.push_back(path);
+        Scratch::Result run = Scratch::Run("/usr/bin/gcc", command, dir.Path());
         if (run.Status != 0) errors += path + ":\n" + run.Out + run.Err;
     }
     return errors;
@@ -126,6 +138,40 @@ TEST(Package_Body_Conversion, Worked_Example_Byte_For_Byte) {
     EXPECT_EQ(dir.Read("sensors.ads.orig"), original_spec);
 }
 
+// The canonical periodic task, and a task with a priority pragma in its
+// definition, in a package body.
+TEST(Package_Body_Conversion, Periodic_Task_Byte_For_Byte) {
+    Scratch::Directory dir(Fixture_Entries("periodic"));
+    Scratch::Result run = Scratch::Run_Pravik(dir);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, Expected("periodic", "stdout"));
+    EXPECT_EQ(dir.Read("sampling.adb"), Expected("periodic", "sampling.adb"));
+    EXPECT_EQ(Compile_Errors(dir), "");
+}
+
+// GNAT's own run-time units, compiled as GNAT compiles them (-gnatg) but
+// without its style checks and its warnings as errors: the converted code
+// keeps neither GNAT's layout nor every renaming in use.
+TEST(Package_Body_Conversion, Gnat_Run_Time_Units) {
+    Scratch::Directory dir(Fixture_Entries("gnat_runtime"));
+    Scratch::Result run = Scratch::Run_Pravik(dir);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out,
+              "Processing file: a-rttiev.adb\n  - Processing task Timer\nProcessing file: a-rttiev.ads\n"
+              "Processing file: s-taasde.adb\n  - Processing task Timer_Server\nProcessing file: s-taasde.ads\n"
+              "\nDone.\n");
+    EXPECT_TRUE(Has_Line(dir.Read("a-rttiev.adb"),
+                         "      (Timer_Init'Access, Timer_Body'Access, System.Priority'Last);"));
+    EXPECT_NE(dir.Read("s-taasde.adb")
+                  .find("   begin\n      null;\n      pragma Assert (Timer_Server_ID = STPO.Self);\n"
+                        "      Interrupt_Management.Operations.Setup_Interrupt_Mask;\n   end Timer_Server_Init;\n"),
+              std::string::npos);
+    // Not s-taasde.adb: a package-level constant there is initialised with
+    // Timer_Server'Identity, which names the task that the conversion replaces.
+    EXPECT_EQ(Compile_Errors(dir, {"-gnatg", "-gnatyN", "-gnatwn"}, "a-rttiev"), "");
+}
+
 // Each fixture's converted files compile, and the generated lines that show a
 // behaviour of the conversion are there.
 TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
@@ -173,6 +219,12 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              // renamings; it has no package-level copy.
              "      First : Integer renames Table (1);",
              "      Step : Integer renames Keeper_Step;",
+             // References to the task's earlier objects are prefixed, in the
+             // named array type too; the nested Step is not visible there.
+             "   type Keeper_Steps_Type is array (1 .. Keeper_Limit) of Integer;",
+             "   Keeper_Steps : Keeper_Steps_Type := (others => Keeper_Limit);",
+             "   Keeper_Stride : Integer := Step;",
+             "   W\xe4" "chter_Anfang : Natural := W\xe4" "chter_Z\xc4" "HLER;",
              "   W\xe4" "chter_Z\xe4" "hler : Natural := 0;",
              "      Z\xe4" "hler : Natural renames W\xe4" "chter_Z\xe4" "hler;",
              "   W\xe4" "chter : Kivo_Dispatching_Stack_Sharing.One_Shot_Task",
@@ -247,34 +299,131 @@ TEST(Package_Body_Conversion, Loop_Forms_Split_The_Task) {
     EXPECT_EQ(text.find("Log.Stop"), std::string::npos);
 }
 
-TEST(Package_Body_Conversion, Faulty_Priorities_Stop_The_Run) {
+namespace {
+
+// A package whose specification declares the single task W as Declaration
+// gives it, beside a constant and System for its priority expressions.
+std::vector<Scratch::Entry> Task_W(const std::string& declaration) {
+    return {
+        Scratch::File("p.ads", "with System;\npackage P is\n   Default_Prio : constant := 5;\n   task W" +
+                                   declaration + ";\n   procedure Go;\nend P;\n"),
+        Scratch::File("p.adb",
+                      "package body P is\n   procedure Go is null;\n   task body W is\n   begin\n      loop\n"
+                      "         null;\n      end loop;\n   end W;\nend P;\n"),
+    };
+}
+
+}  // namespace
+
+TEST(Package_Body_Conversion, Priorities_As_Ada_Writes_Them) {
     const struct {
-        const char* aspect;
-        const char* report;
+        const char* declaration;
+        const char* object_line;
     } cases[] = {
-        {"with Priority => Default_Prio", "raised CONSTRAINT_ERROR : bad input for 'Value: \"Default_Prio\""},
-        {"with Priority => -1", "raised CONSTRAINT_ERROR : range check failed"},
-        {"with Priority => 5 + 1", "raised CONSTRAINT_ERROR : bad input for 'Value: \"5 + 1\""},
-        {"with Priority", "raised CONSTRAINT_ERROR : bad input for 'Value: \"\""},
-        // A faulty association raises even when a later one is correct.
-        {"with Priority => X, Priority => 3", "raised CONSTRAINT_ERROR : bad input for 'Value: \"X\""},
+        // An integer literal keeps the image with its leading blank.
+        {" with Priority => 1_0", "      (W_Init'Access, W_Body'Access,  10);"},
+        {" with Priority => +4", "      (W_Init'Access, W_Body'Access,  4);"},
+        // Any other expression is carried as written.
+        {" with Priority => Default_Prio", "      (W_Init'Access, W_Body'Access, Default_Prio);"},
+        {" with Priority => 5 + 1", "      (W_Init'Access, W_Body'Access, 5 + 1);"},
+        {" with Priority =>\n     System.Priority'Last - 2  ",
+         "      (W_Init'Access, W_Body'Access, System.Priority'Last - 2);"},
+        {" with Priority => X, Priority => 3", "      (W_Init'Access, W_Body'Access,  3);"},
+        // A pragma in the task's definition counts like the aspect.
+        {" is\n      pragma Priority (Default_Prio);\n   end W", "      (W_Init'Access, W_Body'Access, Default_Prio);"},
+        {" is\n      pragma priority (6);\n   end W", "      (W_Init'Access, W_Body'Access,  6);"},
+        {" is\n   private\n      pragma Priority (2);\n   end W",
+         "      (W_Init'Access, W_Body'Access,  2);"},
+        {" with Priority => 0", "      (W_Init'Access, W_Body'Access,  0);"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.aspect);
-        Scratch::Directory dir({
-            Scratch::File("p.ads", std::string("package P is\n   task W ") + c.aspect + ";\nend P;\n"),
-            Scratch::File("p.adb",
-                          "package body P is\n   task body W is\n   begin\n      loop\n         null;\n"
-                          "      end loop;\n   end W;\nend P;\n"),
-        });
+        SCOPED_TRACE(c.declaration);
+        Scratch::Directory dir(Task_W(c.declaration));
+        Scratch::Result run = Scratch::Run_Pravik(dir);
+        EXPECT_EQ(run.Out, "Processing file: p.adb\n  - Processing task W\nProcessing file: p.ads\n"
+                           "  - Processing task W\n\nDone.\n");
+        EXPECT_TRUE(Has_Line(dir.Read("p.adb"), c.object_line)) << dir.Read("p.adb");
+        EXPECT_EQ(Compile_Errors(dir), "");
+    }
+}
+
+TEST(Package_Body_Conversion, Faulty_Priorities_Stop_The_Run) {
+    const struct {
+        const char* declaration;
+        const char* report;
+    } cases[] = {
+        {" with Priority => -1", "raised CONSTRAINT_ERROR : range check failed"},
+        {" with Priority => 2147483648", "raised CONSTRAINT_ERROR : bad input for 'Value: \"2147483648\""},
+        {" with Priority", "raised CONSTRAINT_ERROR : bad input for 'Value: \"\""},
+        {" is\n      pragma Priority;\n   end W", "raised CONSTRAINT_ERROR : bad input for 'Value: \"\""},
+        // A faulty association raises even when a later one is correct.
+        {" with Priority => -2, Priority => 3", "raised CONSTRAINT_ERROR : range check failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        Scratch::Directory dir(Task_W(c.declaration));
         Scratch::Result run = Scratch::Run_Pravik(dir);
         EXPECT_EQ(run.Out, "Processing file: p.adb\n  - Processing task W\n" + std::string(c.report) +
                                "\n\n");
         // Nothing is written: the source stays as it was, without backup.
-        EXPECT_EQ(dir.Read("p.adb"),
-                  "package body P is\n   task body W is\n   begin\n      loop\n         null;\n"
-                  "      end loop;\n   end W;\nend P;\n");
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"p.adb", "p.ads"}));
+        EXPECT_EQ(dir.Read("p.adb").find("W_Body"), std::string::npos);
+    }
+}
+
+// The spec of a body in another source directory is found through the
+// project, and read as it was even when this run has already rewritten it.
+TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project) {
+    const std::string spec = "package Radio is\n   task Receiver with Priority => 9;\n   procedure Tune;\nend Radio;\n";
+    const std::string body =
+        "package body Radio is\n   procedure Tune is null;\n   task body Receiver is\n   begin\n      loop\n"
+        "         Tune;\n      end loop;\n   end Receiver;\nend Radio;\n";
+    auto project = [](const char* dirs, const char* naming = "") {
+        return Scratch::File("radio.gpr", std::string("project Radio is\n   for Source_Dirs use (") + dirs +
+                                              ");\n" + naming + "end Radio;\n");
+    };
+    const struct {
+        const char* name;
+        std::vector<Scratch::Entry> entries;
+        std::vector<std::string> arguments;
+        const char* body;
+        const char* priority;
+        bool compiles;  // false where GNAT would not find the spec
+    } cases[] = {
+        {"spec in a later directory",
+         {project("\"src\", \"units\""), Scratch::File("src/radio.adb", body), Scratch::File("units/radio.ads", spec)},
+         {"radio.gpr"}, "src/radio.adb", " 9", true},
+        {"spec in an earlier directory, rewritten first",
+         {project("\"include\", \"src\""), Scratch::File("src/radio.adb", body),
+          Scratch::File("include/radio.ads", spec)},
+         {"radio.gpr"}, "src/radio.adb", " 9", true},
+        {"without a project file, rewritten first",
+         {Scratch::File("src/radio.adb", body), Scratch::File("include/radio.ads", spec)},
+         {}, "src/radio.adb", " 9", true},
+        {"spec named by the project",
+         {project("\".\"", "   package Naming is\n      for Spec (\"Radio\") use \"radio_s.ads\";\n   end Naming;\n"),
+          Scratch::File("radio.adb", body), Scratch::File("radio_s.ads", spec)},
+         {"radio.gpr"}, "radio.adb", " 9", false},
+        // Found nowhere: the file beside the body is read, as before, and
+        // its diagnostic printed.
+        {"no spec",
+         {project("\"src\""), Scratch::File("src/radio.adb", body)},
+         {"radio.gpr"}, "src/radio.adb", " 0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch::Directory dir(c.entries);
+        Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+        EXPECT_TRUE(Has_Line(dir.Read(c.body), "      (Receiver_Init'Access, Receiver_Body'Access, " +
+                                                   std::string(c.priority) + ");"))
+            << dir.Read(c.body);
+        const bool found = std::string(c.priority) != " 0";
+        EXPECT_EQ(run.Out.find("but we got diagnostics") == std::string::npos, found) << run.Out;
+        if (c.compiles) {
+            EXPECT_EQ(Compile_Errors(dir), "");
+        }
     }
 }
 
@@ -528,6 +677,29 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          {},
          {"   task Helper;", "   task body Helper is\n      begin\n         null;\n      end Helper;"},
          {"Leds.Init"},
+         true},
+        {"priority pragma in the declarative part, a pragma before the loop",
+         {Scratch::File("m.gpr", project),
+          Scratch::File("blink.adb",
+                        "with System;\nwith Leds;\nprocedure Blink is\n   Count : Natural := 0;\n"
+                        "   pragma Priority (System.Default_Priority);\nbegin\n   pragma Assert (Count = 0);\n"
+                        "   Leds.Init;\n   loop\n      Leds.Toggle;\n   end loop;\nend Blink;\n")},
+         "blink.adb", "main_task_blink.adb",
+         {},
+         {"   Count : Natural := 0;\n\n\n   procedure Blink_Init;",
+          "   procedure Blink_Init is\n   begin\n      pragma Assert (Count = 0);\n      Leds.Init;\n"
+          "   end Blink_Init;",
+          "      (Blink_Init'Access, Blink_Body'Access, System.Default_Priority);"},
+         {"pragma Priority"},
+         true},
+        {"priority pragma with a literal",
+         {Scratch::File("m.gpr", project),
+          Scratch::File("blink.adb", "procedure Blink is\n   pragma Priority (7);\nbegin\n   null;\nend Blink;\n")},
+         "blink.adb", "main_task_blink.adb",
+         {},
+         {"package body Main_Task_Blink is\n\n   procedure Blink_Init;",
+          "      (Blink_Init'Access, Blink_Body'Access,  7);"},
+         {"pragma Priority"},
          true},
         {"main in a subdirectory",
          {Scratch::File("m.gpr", "project M is\n   for Source_Dirs use (\"src\");\n"
