@@ -129,7 +129,8 @@ TEST(Node_Table, Lists_And_Token_Nodes) {
     EXPECT_TRUE(Impl::Is_List_Kind(Ada_Assoc_List));
     EXPECT_FALSE(Impl::Is_List_Kind(Ada_Aspect_Spec));
     EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Identifier));
-    EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Op_And_Then));
+    EXPECT_FALSE(Impl::Is_Token_Node_Kind(Ada_Op_And_Then));
+    EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_String_Literal));
     EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Int_Literal));
     EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Null_Literal));
     EXPECT_FALSE(Impl::Is_Token_Node_Kind(Ada_Defining_Name));
@@ -295,10 +296,10 @@ TEST(Text_And_Slocs, Non_Ghost_Snapping_Node_And_Leading_Trivia) {
     EXPECT_EQ(Sloc(Ada_Node(part)), "2:13-2:21");  // from the end of "is" to the start of "end"
     EXPECT_EQ(Sloc(Ada_Node(part->Children[0])), "2:14-2:20");
     EXPECT_EQ(Ada_Node(part).Text(), U"X : T;");
-    // A ghost at the first token sits at 1:1, even after a leading comment.
-    EXPECT_EQ(Sloc(Ada_Node(tree.Ghost(Ada_Limited_Absent, 0))), "1:1-1:1");
+    // A ghost at the first token sits at its start, after the leading comment.
+    EXPECT_EQ(Sloc(Ada_Node(tree.Ghost(Ada_Limited_Absent, 0))), "2:1-2:1");
     // The absent list of a part at the very start is clamped to the stream.
-    EXPECT_EQ(Sloc(Ada_Node(tree.Absent_List(Ada_Ada_Node_List, 0))), "1:1-1:1");
+    EXPECT_EQ(Sloc(Ada_Node(tree.Absent_List(Ada_Ada_Node_List, 0))), "2:1-2:1");
 }
 
 TEST(Text_And_Slocs, Tokens_Of_A_Node) {
