@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string buffer(reinterpret_cast<const char*>(data), size);
     Analysis_Unit unit = context.Get_From_Buffer("fuzz.adb", charset, buffer);
     Ada_Node root = unit.Root();
-    Check(!root.Is_Null());
+    // Only bytes that are not UTF-8 leave a unit without tree, and say so.
+    if (root.Is_Null()) {
+        Check(charset == "utf-8" && unit.Diagnostics().size() == 1);
+        return 0;
+    }
     Walk(root);
     std::ostringstream dump;
     root.Print(dump);

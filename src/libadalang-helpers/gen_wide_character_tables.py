@@ -4,8 +4,12 @@ the letter and decimal-digit classes of the Basic Multilingual Plane, as sorted
 ranges. Run it by hand when the Unicode version should change:
     python3 gen_wide_character_tables.py > utils_wide_character_tables.inc
 """
+import os
 import sys
 import unicodedata
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "lib", "libadalang", "src"))
+from gen_identifier_tables import code_point_runs  # noqa: E402
 
 
 def simple_lower(c):
@@ -40,15 +44,7 @@ def delta_ranges(mapping):
 
 
 def class_ranges(test):
-    runs = []
-    for c in range(0x10000):
-        if 0xD800 <= c <= 0xDFFF or not test(chr(c)):
-            continue
-        if runs and runs[-1][1] == c - 1:
-            runs[-1][1] = c
-        else:
-            runs.append([c, c])
-    return runs
+    return code_point_runs(test, 0, 0xFFFF)
 
 
 def main():

@@ -171,6 +171,36 @@ TEST(Lexer, Identifiers) {
     });
 }
 
+// Beyond Latin-1, letters of every script (and above U+FFFF) begin an
+// identifier; marks, decimal digits and connectors may follow one.
+TEST(Lexer, Identifiers_Beyond_Latin_1) {
+    struct Wide_Case {
+        Text_Type Source;
+        std::vector<Tok> Significant;
+        size_t Failures;
+    };
+    const std::vector<Wide_Case> cases = {
+        {U"\u1820\u1821 := \U00010400x;",
+         {{TK::Ada_Identifier, U"\u1820\u1821"}, {TK::Ada_Assign, U":="}, {TK::Ada_Identifier, U"\U00010400x"},
+          {TK::Ada_Semicolon, U";"}},
+         0},
+        {U"\u03a3\u03c9 \u2160 \u3005\u3006 \U00020000",
+         {{TK::Ada_Identifier, U"\u03a3\u03c9"}, {TK::Ada_Identifier, U"\u2160"},
+          {TK::Ada_Identifier, U"\u3005\u3006"}, {TK::Ada_Identifier, U"\U00020000"}},
+         0},
+        {U"A\u0301\u0661\u203fB", {{TK::Ada_Identifier, U"A\u0301\u0661\u203fB"}}, 0},
+        // Neither a mark nor a digit begins one; symbols are no letters.
+        {U"\u0301A \u0661B", {{TK::Ada_Identifier, U"A"}, {TK::Ada_Identifier, U"B"}}, 2},
+        {U"X\u00d7Y\U0001f600", {{TK::Ada_Identifier, U"X"}, {TK::Ada_Identifier, U"Y"}}, 2},
+    };
+    for (const auto& c : cases) {
+        Lexed lexed(c.Source);
+        EXPECT_EQ(lexed.Significant(), c.Significant) << Langkit_Support::Text::Image(c.Source);
+        EXPECT_EQ(lexed.Diagnostics.size(), c.Failures) << Langkit_Support::Text::Image(c.Source);
+        EXPECT_TRUE(Stream_Is_Sound(lexed));
+    }
+}
+
 TEST(Lexer, Ticks_Character_Literals_And_Attribute_Names) {
     Check_Cases({
         {"Character'('a')", {{TK::Ada_Identifier, U"Character"}, {TK::Ada_Tick, U"'"}, {TK::Ada_Par_Open, U"("},
@@ -391,6 +421,7 @@ TEST(Token_Sloc, Columns_Follow_Tabs_Carriage_Returns_And_Line_Feeds) {
         {U"X -- a\tb", 8, {"1:1-1:2", "1:10-1:10"}},
         {U"#if\tA", 4, {"1:6-1:6"}},
         {U"\u00e9\u4e2d := 1", 8, {"1:1-1:3", "1:4-1:6", "1:7-1:8", "1:8-1:8"}},
+        {U"\U00010400 := 1", 8, {"1:1-1:2", "1:3-1:5", "1:6-1:7", "1:7-1:7"}},
     };
     for (const auto& c : cases) {
         Unit_Fixture fixture(c.Text, c.Tab_Stop);

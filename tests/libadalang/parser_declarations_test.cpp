@@ -83,7 +83,7 @@ W : not null Ptr := Get;
 |  |  |  |  |  |left:
 |  |  |  |  |  |  Int[3:21-3:22]: 1
 |  |  |  |  |  |op:
-|  |  |  |  |  |  OpDoubleDot[3:23-3:25]: ..
+|  |  |  |  |  |  OpDoubleDot[3:23-3:25]
 |  |  |  |  |  |right:
 |  |  |  |  |  |  Id[3:26-3:27]: N
 |  |default_expr: <null>
@@ -281,7 +281,7 @@ D : Float digits 3 range 0.0 .. 1.0;
 |  |  |  |  |  |left:
 |  |  |  |  |  |  Real[5:26-5:29]: 0.0
 |  |  |  |  |  |op:
-|  |  |  |  |  |  OpDoubleDot[5:30-5:32]: ..
+|  |  |  |  |  |  OpDoubleDot[5:30-5:32]
 |  |  |  |  |  |right:
 |  |  |  |  |  |  Real[5:33-5:36]: 1.0
 |  |default_expr: <null>
@@ -536,7 +536,7 @@ type M is mod 256;
 |  |  |  |  |left:
 |  |  |  |  |  Int[4:17-4:18]: 1
 |  |  |  |  |op:
-|  |  |  |  |  OpDoubleDot[4:19-4:21]: ..
+|  |  |  |  |  OpDoubleDot[4:19-4:21]
 |  |  |  |  |right:
 |  |  |  |  |  Int[4:22-4:24]: 10
 |  |aspects: <null>
@@ -603,15 +603,15 @@ type O is delta 0.5 range 0.0 .. 10.0;
 |  |  |  |  |left:
 |  |  |  |  |  Real[4:27-4:30]: 0.0
 |  |  |  |  |op:
-|  |  |  |  |  OpDoubleDot[4:31-4:33]: ..
+|  |  |  |  |  OpDoubleDot[4:31-4:33]
 |  |  |  |  |right:
 |  |  |  |  |  Real[4:34-4:38]: 10.0
 |  |aspects: <null>
 )",
      ""},
 
-    // "T range <>" makes an unconstrained index; any other index makes the
-    // whole list a constraint list.
+    // "T range <>" is a subtype indication constrained by a box range: the
+    // indices are a constraint list whatever their form.
     {"Arrays",
      R"(type A is array (Positive range <>, Boolean range <>) of Integer;
 type B is array (Index, 1 .. 2) of aliased Float;
@@ -626,25 +626,31 @@ type B is array (Index, 1 .. 2) of aliased Float;
 |  |type_def:
 |  |  ArrayTypeDef[2:11-2:65]
 |  |  |indices:
-|  |  |  UnconstrainedArrayIndices[2:18-2:53]
-|  |  |  |types:
-|  |  |  |  UnconstrainedArrayIndexList[2:18-2:53]
-|  |  |  |  |  UnconstrainedArrayIndex[2:18-2:35]
-|  |  |  |  |  |subtype_indication:
-|  |  |  |  |  |  SubtypeIndication[2:18-2:26]
-|  |  |  |  |  |  |has_not_null:
-|  |  |  |  |  |  |  NotNullAbsent[2:18-2:18]
-|  |  |  |  |  |  |name:
-|  |  |  |  |  |  |  Id[2:18-2:26]: Positive
-|  |  |  |  |  |  |constraint: <null>
-|  |  |  |  |  UnconstrainedArrayIndex[2:37-2:53]
-|  |  |  |  |  |subtype_indication:
-|  |  |  |  |  |  SubtypeIndication[2:37-2:44]
-|  |  |  |  |  |  |has_not_null:
-|  |  |  |  |  |  |  NotNullAbsent[2:36-2:36]
-|  |  |  |  |  |  |name:
-|  |  |  |  |  |  |  Id[2:37-2:44]: Boolean
-|  |  |  |  |  |  |constraint: <null>
+|  |  |  ConstrainedArrayIndices[2:18-2:53]
+|  |  |  |list:
+|  |  |  |  ConstraintList[2:18-2:53]
+|  |  |  |  |  SubtypeIndication[2:18-2:35]
+|  |  |  |  |  |has_not_null:
+|  |  |  |  |  |  NotNullAbsent[2:18-2:18]
+|  |  |  |  |  |name:
+|  |  |  |  |  |  Id[2:18-2:26]: Positive
+|  |  |  |  |  |constraint:
+|  |  |  |  |  |  RangeConstraint[2:27-2:35]
+|  |  |  |  |  |  |range:
+|  |  |  |  |  |  |  RangeSpec[2:27-2:35]
+|  |  |  |  |  |  |  |range:
+|  |  |  |  |  |  |  |  BoxExpr[2:33-2:35]
+|  |  |  |  |  SubtypeIndication[2:37-2:53]
+|  |  |  |  |  |has_not_null:
+|  |  |  |  |  |  NotNullAbsent[2:36-2:36]
+|  |  |  |  |  |name:
+|  |  |  |  |  |  Id[2:37-2:44]: Boolean
+|  |  |  |  |  |constraint:
+|  |  |  |  |  |  RangeConstraint[2:45-2:53]
+|  |  |  |  |  |  |range:
+|  |  |  |  |  |  |  RangeSpec[2:45-2:53]
+|  |  |  |  |  |  |  |range:
+|  |  |  |  |  |  |  |  BoxExpr[2:51-2:53]
 |  |  |component_type:
 |  |  |  ComponentDef[2:58-2:65]
 |  |  |  |has_aliased:
@@ -681,7 +687,7 @@ type B is array (Index, 1 .. 2) of aliased Float;
 |  |  |  |  |  |left:
 |  |  |  |  |  |  Int[3:25-3:26]: 1
 |  |  |  |  |  |op:
-|  |  |  |  |  |  OpDoubleDot[3:27-3:29]: ..
+|  |  |  |  |  |  OpDoubleDot[3:27-3:29]
 |  |  |  |  |  |right:
 |  |  |  |  |  |  Int[3:30-3:31]: 2
 |  |  |component_type:
@@ -846,7 +852,8 @@ type N is new Integer range 1 .. 10;
 |  |  |  NullRecordDef[2:18-2:29]
 |  |  |  |components:
 |  |  |  |  ComponentList[2:29-2:29]
-|  |  |  |  |components: <null>
+|  |  |  |  |components:
+|  |  |  |  |  AdaNodeList[2:22-2:22]: <empty list>
 |  |  |  |  |variant_part: <null>
 |  |aspects: <null>
 |  TypeDecl[3:1-3:59]
@@ -960,7 +967,7 @@ type N is new Integer range 1 .. 10;
 |  |  |  |  |  |  |left:
 |  |  |  |  |  |  |  Int[5:29-5:30]: 1
 |  |  |  |  |  |  |op:
-|  |  |  |  |  |  |  OpDoubleDot[5:31-5:33]: ..
+|  |  |  |  |  |  |  OpDoubleDot[5:31-5:33]
 |  |  |  |  |  |  |right:
 |  |  |  |  |  |  |  Int[5:34-5:36]: 10
 |  |  |interfaces:
@@ -1151,7 +1158,7 @@ subtype B is T'Base;
 |  |  |  |  |  |left:
 |  |  |  |  |  |  Int[5:28-5:29]: 1
 |  |  |  |  |  |op:
-|  |  |  |  |  |  OpDoubleDot[5:30-5:32]: ..
+|  |  |  |  |  |  OpDoubleDot[5:30-5:32]
 |  |  |  |  |  |right:
 |  |  |  |  |  |  Int[5:33-5:35]: 10
 |  |aspects: <null>

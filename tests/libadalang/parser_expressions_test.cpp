@@ -33,17 +33,17 @@ const Expr_Case Expr_Cases[] = {
 |left:
 |  UnOp[2:6-2:12]
 |  |op:
-|  |  OpMinus[2:6-2:7]: -
+|  |  OpMinus[2:6-2:7]
 |  |expr:
 |  |  BinOp[2:7-2:12]
 |  |  |left:
 |  |  |  Id[2:7-2:8]: A
 |  |  |op:
-|  |  |  OpMult[2:9-2:10]: *
+|  |  |  OpMult[2:9-2:10]
 |  |  |right:
 |  |  |  Id[2:11-2:12]: B
 |op:
-|  OpPlus[2:13-2:14]: +
+|  OpPlus[2:13-2:14]
 |right:
 |  BinOp[2:15-2:27]
 |  |left:
@@ -51,11 +51,11 @@ const Expr_Case Expr_Cases[] = {
 |  |  |left:
 |  |  |  Id[2:15-2:16]: C
 |  |  |op:
-|  |  |  OpPow[2:17-2:19]: **
+|  |  |  OpPow[2:17-2:19]
 |  |  |right:
 |  |  |  Int[2:20-2:21]: 2
 |  |op:
-|  |  OpMod[2:22-2:25]: mod
+|  |  OpMod[2:22-2:25]
 |  |right:
 |  |  Int[2:26-2:27]: 3
 )"},
@@ -66,7 +66,7 @@ const Expr_Case Expr_Cases[] = {
 |  |left:
 |  |  Id[2:6-2:7]: A
 |  |op:
-|  |  OpAndThen[2:8-2:16]: and then
+|  |  OpAndThen[2:8-2:16]
 |  |right:
 |  |  ParenExpr[2:17-2:30]
 |  |  |expr:
@@ -74,15 +74,15 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |left:
 |  |  |  |  Id[2:18-2:19]: B
 |  |  |  |op:
-|  |  |  |  OpOrElse[2:20-2:27]: or else
+|  |  |  |  OpOrElse[2:20-2:27]
 |  |  |  |right:
 |  |  |  |  Id[2:28-2:29]: C
 |op:
-|  OpAnd[2:31-2:34]: and
+|  OpAnd[2:31-2:34]
 |right:
 |  UnOp[2:35-2:40]
 |  |op:
-|  |  OpNot[2:35-2:38]: not
+|  |  OpNot[2:35-2:38]
 |  |expr:
 |  |  Id[2:39-2:40]: D
 )"},
@@ -92,14 +92,14 @@ const Expr_Case Expr_Cases[] = {
 |expr:
 |  Id[2:6-2:7]: Y
 |op:
-|  OpNotIn[2:8-2:14]: not in
+|  OpNotIn[2:8-2:14]
 |membership_exprs:
 |  ExprAlternativesList[2:15-2:52]
 |  |  BinOp[2:15-2:21]
 |  |  |left:
 |  |  |  Int[2:15-2:16]: 1
 |  |  |op:
-|  |  |  OpDoubleDot[2:17-2:19]: ..
+|  |  |  OpDoubleDot[2:17-2:19]
 |  |  |right:
 |  |  |  Int[2:20-2:21]: 2
 |  |  DiscreteSubtypeName[2:24-2:38]
@@ -118,7 +118,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |  |  |left:
 |  |  |  |  |  |  |  Int[2:32-2:33]: 3
 |  |  |  |  |  |  |op:
-|  |  |  |  |  |  |  OpDoubleDot[2:34-2:36]: ..
+|  |  |  |  |  |  |  OpDoubleDot[2:34-2:36]
 |  |  |  |  |  |  |right:
 |  |  |  |  |  |  |  Int[2:37-2:38]: 4
 |  |  AttributeRef[2:41-2:48]
@@ -164,7 +164,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |r_expr:
 |  |  |  |  |  Int[2:27-2:28]: 1
 |  |op:
-|  |  OpConcat[2:30-2:31]: &
+|  |  OpConcat[2:30-2:31]
 |  |right:
 |  |  QualExpr[2:32-2:37]
 |  |  |prefix:
@@ -174,7 +174,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |expr:
 |  |  |  |  Int[2:35-2:36]: 3
 |op:
-|  OpConcat[2:38-2:39]: &
+|  OpConcat[2:38-2:39]
 |right:
 |  UpdateAttributeRef[2:40-2:57]
 |  |prefix:
@@ -209,11 +209,11 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |left:
 |  |  |  |  |  Int[2:9-2:10]: 1
 |  |  |  |  |op:
-|  |  |  |  |  OpDoubleDot[2:11-2:13]: ..
+|  |  |  |  |  OpDoubleDot[2:11-2:13]
 |  |  |  |  |right:
 |  |  |  |  |  Int[2:14-2:15]: 2
 |  |  |op:
-|  |  |  OpConcat[2:17-2:18]: &
+|  |  |  OpConcat[2:17-2:18]
 |  |  |right:
 |  |  |  CallExpr[2:19-2:37]
 |  |  |  |name:
@@ -233,11 +233,11 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |  |  |  |left:
 |  |  |  |  |  |  |  |  Int[2:30-2:31]: 1
 |  |  |  |  |  |  |  |op:
-|  |  |  |  |  |  |  |  OpDoubleDot[2:32-2:34]: ..
+|  |  |  |  |  |  |  |  OpDoubleDot[2:32-2:34]
 |  |  |  |  |  |  |  |right:
 |  |  |  |  |  |  |  |  Int[2:35-2:36]: 2
 |  |op:
-|  |  OpConcat[2:38-2:39]: &
+|  |  OpConcat[2:38-2:39]
 |  |right:
 |  |  CallExpr[2:40-2:51]
 |  |  |name:
@@ -250,7 +250,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  Id[2:45-2:50]: Range
 |  |  |  |args: <null>
 |op:
-|  OpConcat[2:52-2:53]: &
+|  OpConcat[2:52-2:53]
 |right:
 |  ExplicitDeref[2:54-2:59]
 |  |prefix:
@@ -297,14 +297,16 @@ const Expr_Case Expr_Cases[] = {
 |left:
 |  NullRecordAggregate[2:6-2:19]
 |  |ancestor_expr: <null>
-|  |assocs: <null>
+|  |assocs:
+|  |  AssocList[2:11-2:11]: <empty list>
 |op:
-|  OpConcat[2:20-2:21]: &
+|  OpConcat[2:20-2:21]
 |right:
 |  NullRecordAggregate[2:22-2:42]
 |  |ancestor_expr:
 |  |  Id[2:23-2:24]: Y
-|  |assocs: <null>
+|  |assocs:
+|  |  AssocList[2:34-2:34]: <empty list>
 )"},
     {"bracket_aggregates_empty_and_qualified", "[1, 2] & [] & T'[others => 0]", Ada_Bin_Op,
      R"(BinOp[2:6-2:35]
@@ -326,14 +328,14 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |r_expr:
 |  |  |  |  |  Int[2:10-2:11]: 2
 |  |op:
-|  |  OpConcat[2:13-2:14]: &
+|  |  OpConcat[2:13-2:14]
 |  |right:
 |  |  BracketAggregate[2:15-2:17]
 |  |  |ancestor_expr: <null>
 |  |  |assocs:
 |  |  |  AssocList[2:16-2:16]: <empty list>
 |op:
-|  OpConcat[2:18-2:19]: &
+|  OpConcat[2:18-2:19]
 |right:
 |  QualExpr[2:20-2:35]
 |  |prefix:
@@ -374,7 +376,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |left:
 |  |  |  |  |  Int[2:16-2:17]: 1
 |  |  |  |  |op:
-|  |  |  |  |  OpDoubleDot[2:18-2:20]: ..
+|  |  |  |  |  OpDoubleDot[2:18-2:20]
 |  |  |  |  |right:
 |  |  |  |  |  Int[2:21-2:22]: 3
 |  |  |key_expr: <null>
@@ -383,7 +385,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |left:
 |  |  |  |  Id[2:26-2:27]: J
 |  |  |  |op:
-|  |  |  |  OpMult[2:28-2:29]: *
+|  |  |  |  OpMult[2:28-2:29]
 |  |  |  |right:
 |  |  |  |  Int[2:30-2:31]: 2
 )"},
@@ -467,7 +469,7 @@ const Expr_Case Expr_Cases[] = {
 |  |left:
 |  |  Id[2:25-2:26]: E
 |  |op:
-|  |  OpGt[2:27-2:28]: >
+|  |  OpGt[2:27-2:28]
 |  |right:
 |  |  Int[2:29-2:30]: 0
 )"},
@@ -494,7 +496,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |left:
 |  |  |  Int[2:21-2:22]: 1
 |  |  |op:
-|  |  |  OpDoubleDot[2:23-2:25]: ..
+|  |  |  OpDoubleDot[2:23-2:25]
 |  |  |right:
 |  |  |  Id[2:26-2:27]: N
 |  |iter_filter:
@@ -504,7 +506,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |left:
 |  |  |  |  Id[2:33-2:34]: J
 |  |  |  |op:
-|  |  |  |  OpNeq[2:35-2:37]: /=
+|  |  |  |  OpNeq[2:35-2:37]
 |  |  |  |right:
 |  |  |  |  Int[2:38-2:39]: 2
 |expr:
@@ -534,7 +536,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |expr:
 |  |  |  |  |  Int[2:13-2:14]: 1
 |  |op:
-|  |  OpConcat[2:16-2:17]: &
+|  |  OpConcat[2:16-2:17]
 |  |right:
 |  |  Allocator[2:18-2:30]
 |  |  |subpool:
@@ -547,7 +549,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  Id[2:29-2:30]: T
 |  |  |  |constraint: <null>
 |op:
-|  OpConcat[2:31-2:32]: &
+|  OpConcat[2:31-2:32]
 |right:
 |  ParenExpr[2:33-2:51]
 |  |expr:
@@ -589,7 +591,7 @@ const Expr_Case Expr_Cases[] = {
 |  |left:
 |  |  Id[2:42-2:43]: Y
 |  |op:
-|  |  OpPlus[2:44-2:45]: +
+|  |  OpPlus[2:44-2:45]
 |  |right:
 |  |  Int[2:46-2:47]: 1
 )"},
@@ -604,19 +606,19 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |left:
 |  |  |  |  TargetName[2:6-2:7]
 |  |  |  |op:
-|  |  |  |  OpPlus[2:8-2:9]: +
+|  |  |  |  OpPlus[2:8-2:9]
 |  |  |  |right:
 |  |  |  |  Real[2:10-2:13]: 1.5
 |  |  |op:
-|  |  |  OpPlus[2:14-2:15]: +
+|  |  |  OpPlus[2:14-2:15]
 |  |  |right:
 |  |  |  Null[2:16-2:20]: null
 |  |op:
-|  |  OpPlus[2:21-2:22]: +
+|  |  OpPlus[2:21-2:22]
 |  |right:
 |  |  Chr[2:23-2:26]: 'c'
 |op:
-|  OpPlus[2:27-2:28]: +
+|  OpPlus[2:27-2:28]
 |right:
 |  Str[2:29-2:32]: "s"
 )"},

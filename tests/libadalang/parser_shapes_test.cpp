@@ -1,6 +1,7 @@
 // Tree shapes decided by the grammar's ordered choice, where the first
 // alternative that parses wins even when a later one would read the source
-// "better", and the ranges of snapping nodes that consumed no token. Each
+// "better", the ranges of nodes that consumed no token (snapping parts,
+// ghosts, lists made for an absent part), and how operators dump. Each
 // case dumps the first node of a kind (in document order) and compares it
 // with a dump written from the tree model, ranges included.
 #include <gtest/gtest.h>
@@ -177,6 +178,133 @@ const Shape_Case Shape_Cases[] = {
 |  |  Id[2:31-2:32]: R
 )",
      ""},
+    // Operators are enum alternatives, not token nodes: no text after them.
+    {"operator_is_no_token_node", "procedure P is begin\nif X >= 1 then null; end if;\nend P;\n", Ada_Relation_Op,
+     R"(RelationOp[2:4-2:10]
+|left:
+|  Id[2:4-2:5]: X
+|op:
+|  OpGte[2:6-2:8]
+|right:
+|  Int[2:9-2:10]: 1
+)",
+     ""},
+    // Ghosts before the first token sit at its start, not at 1:1.
+    {"ghosts_before_the_first_token_sit_at_its_start",
+     "-- Header\n--\n\n   procedure P is begin null; end P;\n", Ada_Compilation_Unit,
+     R"(CompilationUnit[4:4-4:37]
+|prelude:
+|  AdaNodeList[4:4-4:4]: <empty list>
+|body:
+|  LibraryItem[4:4-4:37]
+|  |has_private:
+|  |  PrivateAbsent[4:4-4:4]
+|  |item:
+|  |  SubpBody[4:4-4:37]
+|  |  |overriding:
+|  |  |  OverridingUnspecified[4:4-4:4]
+|  |  |subp_spec:
+|  |  |  SubpSpec[4:4-4:15]
+|  |  |  |subp_kind:
+|  |  |  |  SubpKindProcedure[4:4-4:13]
+|  |  |  |subp_name:
+|  |  |  |  DefiningName[4:14-4:15]
+|  |  |  |  |name:
+|  |  |  |  |  Id[4:14-4:15]: P
+|  |  |  |subp_params: <null>
+|  |  |  |subp_returns: <null>
+|  |  |aspects: <null>
+|  |  |decls:
+|  |  |  DeclarativePart[4:18-4:19]
+|  |  |  |decls:
+|  |  |  |  AdaNodeList[4:18-4:18]: <empty list>
+|  |  |stmts:
+|  |  |  HandledStmts[4:24-4:31]
+|  |  |  |stmts:
+|  |  |  |  StmtList[4:25-4:30]
+|  |  |  |  |  NullStmt[4:25-4:30]
+|  |  |  |exceptions:
+|  |  |  |  AdaNodeList[4:29-4:29]: <empty list>
+|  |  |end_name:
+|  |  |  EndName[4:35-4:36]
+|  |  |  |name:
+|  |  |  |  Id[4:35-4:36]: P
+|pragmas:
+|  PragmaNodeList[4:37-4:37]: <empty list>
+)",
+     ""},
+    // A null record still has its (empty) component list, placed like every
+    // list made for an absent part: at the end of the token before "record".
+    {"null_record_definition_has_an_empty_component_list", "package P is\ntype A is null record;\nend P;\n",
+     Ada_Type_Decl,
+     R"(TypeDecl[2:1-2:23]
+|name:
+|  DefiningName[2:6-2:7]
+|  |name:
+|  |  Id[2:6-2:7]: A
+|discriminants: <null>
+|type_def:
+|  RecordTypeDef[2:11-2:22]
+|  |has_abstract:
+|  |  AbstractAbsent[2:10-2:10]
+|  |has_tagged:
+|  |  TaggedAbsent[2:10-2:10]
+|  |has_limited:
+|  |  LimitedAbsent[2:10-2:10]
+|  |record_def:
+|  |  NullRecordDef[2:11-2:22]
+|  |  |components:
+|  |  |  ComponentList[2:22-2:22]
+|  |  |  |components:
+|  |  |  |  AdaNodeList[2:15-2:15]: <empty list>
+|  |  |  |variant_part: <null>
+|aspects: <null>
+)",
+     ""},
+    {"null_record_aggregate_has_an_empty_assoc_list", "procedure P is begin\nX := (C with null record);\nend P;\n",
+     Ada_Null_Record_Aggregate,
+     R"(NullRecordAggregate[2:6-2:26]
+|ancestor_expr:
+|  Id[2:7-2:8]: C
+|assocs:
+|  AssocList[2:18-2:18]: <empty list>
+)",
+     ""},
+    // "T range <>" is a subtype indication whose constraint is a box range:
+    // the unconstrained alternative of the grammar never gets a chance.
+    {"box_range_index_is_a_constrained_index", "package P is\ntype Arr is array (Integer range <>) of T;\nend P;\n",
+     Ada_Array_Type_Def,
+     R"(ArrayTypeDef[2:13-2:42]
+|indices:
+|  ConstrainedArrayIndices[2:20-2:36]
+|  |list:
+|  |  ConstraintList[2:20-2:36]
+|  |  |  SubtypeIndication[2:20-2:36]
+|  |  |  |has_not_null:
+|  |  |  |  NotNullAbsent[2:20-2:20]
+|  |  |  |name:
+|  |  |  |  Id[2:20-2:27]: Integer
+|  |  |  |constraint:
+|  |  |  |  RangeConstraint[2:28-2:36]
+|  |  |  |  |range:
+|  |  |  |  |  RangeSpec[2:28-2:36]
+|  |  |  |  |  |range:
+|  |  |  |  |  |  BoxExpr[2:34-2:36]
+|component_type:
+|  ComponentDef[2:41-2:42]
+|  |has_aliased:
+|  |  AliasedAbsent[2:40-2:40]
+|  |has_constant:
+|  |  ConstantAbsent[2:40-2:40]
+|  |type_expr:
+|  |  SubtypeIndication[2:41-2:42]
+|  |  |has_not_null:
+|  |  |  NotNullAbsent[2:40-2:40]
+|  |  |name:
+|  |  |  Id[2:41-2:42]: T
+|  |  |constraint: <null>
+)",
+     ""},
 };
 
 class Parser_Shapes : public testing::TestWithParam<Shape_Case> {};
@@ -197,5 +325,13 @@ TEST_P(Parser_Shapes, Dump) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Parser_Shapes, testing::ValuesIn(Shape_Cases),
                          [](const testing::TestParamInfo<Shape_Case>& info) { return info.param.Name; });
+
+// Images still show an operator's text, as for every BaseId.
+TEST(Operator_Nodes, Keep_Their_Text_In_Images) {
+    Analysis_Unit unit = Create_Context().Get_From_Buffer("p.adb", "", "procedure P is begin\nX := A and then B;\nend P;\n");
+    Ada_Node op = Tree_Dump::Find(unit.Root(), Ada_Op_And_Then);
+    EXPECT_EQ(op.Short_Image(), "<OpAndThen \"and then\" p.adb:2:8-2:16>");
+    EXPECT_EQ(op.Text(), U"and then");
+}
 
 }  // namespace

@@ -96,7 +96,7 @@ const Stmt_Case Stmt_Cases[] = {
 |  |  |left:
 |  |  |  Int[3:21-3:22]: 1
 |  |  |op:
-|  |  |  OpDoubleDot[3:23-3:25]: ..
+|  |  |  OpDoubleDot[3:23-3:25]
 |  |  |right:
 |  |  |  Id[3:26-3:27]: N
 |stmts:
@@ -250,7 +250,7 @@ const Stmt_Case Stmt_Cases[] = {
 |  |  |  |  |left:
 |  |  |  |  |  Int[7:12-7:13]: 1
 |  |  |  |  |op:
-|  |  |  |  |  OpDoubleDot[7:14-7:16]: ..
+|  |  |  |  |  OpDoubleDot[7:14-7:16]
 |  |  |  |  |right:
 |  |  |  |  |  Int[7:17-7:18]: 2
 |  |  |  |  Id[7:21-7:22]: Y
@@ -320,7 +320,7 @@ const Stmt_Case Stmt_Cases[] = {
 |  |  |  |  |left:
 |  |  |  |  |  Id[13:12-13:13]: R
 |  |  |  |  |op:
-|  |  |  |  |  OpPlus[13:14-13:15]: +
+|  |  |  |  |  OpPlus[13:14-13:15]
 |  |  |  |  |right:
 |  |  |  |  |  Int[13:16-13:17]: 1
 |  |exceptions:

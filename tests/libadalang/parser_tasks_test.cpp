@@ -73,7 +73,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  |  |  |  |  |  |left:
 |  |  |  |  |  |  |  |  Int[3:16-3:17]: 1
 |  |  |  |  |  |  |  |op:
-|  |  |  |  |  |  |  |  OpDoubleDot[3:18-3:20]: ..
+|  |  |  |  |  |  |  |  OpDoubleDot[3:18-3:20]
 |  |  |  |  |  |  |  |right:
 |  |  |  |  |  |  |  |  Int[3:21-3:22]: 3
 |  |  |  |  |  |  |entry_params: <null>
@@ -177,7 +177,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  |  |  |  |  |left:
 |  |  |  |  |  |  |  Id[5:12-5:13]: X
 |  |  |  |  |  |  |op:
-|  |  |  |  |  |  |  OpGt[5:14-5:15]: >
+|  |  |  |  |  |  |  OpGt[5:14-5:15]
 |  |  |  |  |  |  |right:
 |  |  |  |  |  |  |  Int[5:16-5:17]: 0
 |  |  |  |  |  |stmts:
@@ -413,7 +413,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  |  |  |  |left:
 |  |  |  |  |  |  Int[8:27-8:28]: 1
 |  |  |  |  |  |op:
-|  |  |  |  |  |  OpDoubleDot[8:29-8:31]: ..
+|  |  |  |  |  |  OpDoubleDot[8:29-8:31]
 |  |  |  |  |  |right:
 |  |  |  |  |  |  Id[8:32-8:33]: N
 |  |  |  |params:
@@ -443,7 +443,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  |  |  |left:
 |  |  |  |  |  Id[8:54-8:59]: Count
 |  |  |  |  |op:
-|  |  |  |  |  OpLt[8:60-8:61]: <
+|  |  |  |  |  OpLt[8:60-8:61]
 |  |  |  |  |right:
 |  |  |  |  |  Id[8:62-8:63]: N
 |  |  |  |decls:
@@ -934,7 +934,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  |  |  |  |  |left:
 |  |  |  |  |  |  |  Int[9:20-9:21]: 0
 |  |  |  |  |  |  |op:
-|  |  |  |  |  |  |  OpDoubleDot[9:22-9:24]: ..
+|  |  |  |  |  |  |  OpDoubleDot[9:22-9:24]
 |  |  |  |  |  |  |right:
 |  |  |  |  |  |  |  Int[9:25-9:26]: 7
 |  |  AtClause[11:4-11:24]

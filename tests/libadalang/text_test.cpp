@@ -1,4 +1,5 @@
-// Charset conversions, text images, sloc images and diagnostic lines.
+// Charset conversions, source decoding, text images, sloc images and
+// diagnostic lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "langkit_support/diagnostics.hpp"
 #include "langkit_support/slocs.hpp"
 #include "langkit_support/text.hpp"
+#include "source_decoding.hpp"
 
 namespace {
 
@@ -99,6 +101,54 @@ TEST(Text_Decode, Invalid_Utf_8_Becomes_Replacement_Characters) {
         {"ok\xf0\x9f\x98\x80", Text_Type{U'o', U'k', 0x1F600}},  // valid after ASCII
     };
     for (const Case& c : cases) EXPECT_EQ(Text::Decode(c.Bytes, "utf-8"), c.Text) << Text::Image(c.Text);
+}
+
+TEST(Text_Decode_Source, Strict_With_Byte_Order_Marks_When_Asked) {
+    using Text::Source_Decoding;
+    using namespace std::string_literals;
+    struct Case {
+        std::string Bytes;
+        const char* Charset;
+        bool Read_BOM;
+        Source_Decoding Status;
+        const char* Decoded_As;
+        Text_Type Text;  // when decoded
+    };
+    const Case cases[] = {
+        {"\xef\xbb\xbf\xc3\xa9"s, "iso-8859-1", true, Source_Decoding::Decoded, "utf-8", U"\u00e9"},
+        {"\xef\xbb\xbf\xc3\xa9"s, "iso-8859-1", false, Source_Decoding::Decoded, "iso-8859-1",
+         U"\u00ef\u00bb\u00bf\u00c3\u00a9"},
+        {"\xff\xfe\x3d\xd8\x00\xde" "A\x00"s, "iso-8859-1", true, Source_Decoding::Decoded, "utf-16le", U"\U0001f600A"},
+        {"\xfe\xff\x00" "A\x04\x10"s, "utf-8", true, Source_Decoding::Decoded, "utf-16be", U"A\u0410"},
+        // The UTF-32 little-endian mark begins with the UTF-16 one.
+        {"\xff\xfe\x00\x00\x00\x04\x01\x00"s, "iso-8859-1", true, Source_Decoding::Decoded,
+         "utf-32le", U"\U00010400"},
+        {"\x00\x00\xfe\xff\x00\x00\x18\x20"s, "iso-8859-1", true, Source_Decoding::Decoded,
+         "utf-32be", U"\u1820"},
+        {""s, "utf-8", true, Source_Decoding::Decoded, "utf-8", U""},
+        // A truncated unit, lone surrogates, a value beyond U+10FFFF.
+        {"\xff\xfe" "A"s, "iso-8859-1", true, Source_Decoding::Invalid_Input, "utf-16le", U""},
+        {"\xfe\xff\xd8\x3d"s, "iso-8859-1", true, Source_Decoding::Invalid_Input, "utf-16be", U""},
+        {"\xfe\xff\xd8\x3d\x00" "A"s, "iso-8859-1", true, Source_Decoding::Invalid_Input, "utf-16be", U""},
+        {"\xff\xfe\x00\xdc"s, "iso-8859-1", true, Source_Decoding::Invalid_Input, "utf-16le", U""},
+        {"\x00\x00\xfe\xff\x00\x11\x00\x00"s, "iso-8859-1", true, Source_Decoding::Invalid_Input,
+         "utf-32be", U""},
+        {"\x00\x00\xfe\xff\x00"s, "iso-8859-1", true, Source_Decoding::Invalid_Input, "utf-32be", U""},
+        // UTF-8 by name is strict too, and named as given.
+        {"\xc3\xa9\x80"s, "Utf-8", false, Source_Decoding::Invalid_Input, "Utf-8", U""},
+        {"ok\xed\xa0\x80"s, "utf-8", true, Source_Decoding::Invalid_Input, "utf-8", U""},
+        {"x"s, "utf-16", true, Source_Decoding::Unknown_Charset, "utf-16", U""},
+    };
+    for (const Case& c : cases) {
+        Text_Type text;
+        std::string decoded_as;
+        EXPECT_EQ(Text::Decode_Source(c.Bytes, c.Charset, c.Read_BOM, text, decoded_as), c.Status)
+            << Text::Image(Text::Decode(c.Bytes, "iso-8859-1"));
+        EXPECT_EQ(decoded_as, c.Decoded_As) << Text::Image(Text::Decode(c.Bytes, "iso-8859-1"));
+        if (c.Status == Source_Decoding::Decoded) {
+            EXPECT_EQ(text, c.Text) << Text::Image(text);
+        }
+    }
 }
 
 TEST(Text_Image, Escapes_As_Langkit_Does) {

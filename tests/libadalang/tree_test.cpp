@@ -13,6 +13,7 @@
 #include "ada_exception.hpp"
 #include "libadalang/analysis.hpp"
 #include "libadalang/iterators.hpp"
+#include "tree_dump.hpp"
 
 namespace {
 
@@ -129,7 +130,8 @@ TEST(Node_Table, Lists_And_Token_Nodes) {
     EXPECT_TRUE(Impl::Is_List_Kind(Ada_Assoc_List));
     EXPECT_FALSE(Impl::Is_List_Kind(Ada_Aspect_Spec));
     EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Identifier));
-    EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Op_And_Then));
+    EXPECT_FALSE(Impl::Is_Token_Node_Kind(Ada_Op_And_Then));
+    EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_String_Literal));
     EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Int_Literal));
     EXPECT_TRUE(Impl::Is_Token_Node_Kind(Ada_Null_Literal));
     EXPECT_FALSE(Impl::Is_Token_Node_Kind(Ada_Defining_Name));
@@ -295,10 +297,10 @@ TEST(Text_And_Slocs, Non_Ghost_Snapping_Node_And_Leading_Trivia) {
     EXPECT_EQ(Sloc(Ada_Node(part)), "2:13-2:21");  // from the end of "is" to the start of "end"
     EXPECT_EQ(Sloc(Ada_Node(part->Children[0])), "2:14-2:20");
     EXPECT_EQ(Ada_Node(part).Text(), U"X : T;");
-    // A ghost at the first token sits at 1:1, even after a leading comment.
-    EXPECT_EQ(Sloc(Ada_Node(tree.Ghost(Ada_Limited_Absent, 0))), "1:1-1:1");
+    // A ghost at the first token sits at its start, after the leading comment.
+    EXPECT_EQ(Sloc(Ada_Node(tree.Ghost(Ada_Limited_Absent, 0))), "2:1-2:1");
     // The absent list of a part at the very start is clamped to the stream.
-    EXPECT_EQ(Sloc(Ada_Node(tree.Absent_List(Ada_Ada_Node_List, 0))), "1:1-1:1");
+    EXPECT_EQ(Sloc(Ada_Node(tree.Absent_List(Ada_Ada_Node_List, 0))), "2:1-2:1");
 }
 
 TEST(Text_And_Slocs, Tokens_Of_A_Node) {
@@ -636,13 +638,6 @@ TEST_F(Units, Buffers_Charsets_Tokens_And_Providers) {
     EXPECT_EQ(context.Get_From_Buffer("b.adb", "", "X\xe9;").Get_Charset(), "iso-8859-1");
     EXPECT_EQ(latin.Text(), U"X\u00e9;");
 
-    // An unknown charset is an error; the unit stays as it was, and no unit is
-    // left behind for a new file.
-    EXPECT_THROW(context.Get_From_Buffer("b.adb", "klingon", "Y;"), Ada::Exception);
-    EXPECT_EQ(latin.Text(), U"X\u00e9;");
-    EXPECT_EQ(latin.Get_Charset(), "iso-8859-1");
-    EXPECT_THROW(context.Get_From_Buffer("c.adb", "klingon", "X;"), Ada::Exception);
-    EXPECT_FALSE(context.Has_Unit("c.adb"));
 
     // Nodes lead back to their unit and context.
     Hand_Tree tree("X;\n");
@@ -653,6 +648,96 @@ TEST_F(Units, Buffers_Charsets_Tokens_And_Providers) {
     EXPECT_THROW(Analysis_Unit().Root(), Ada::Exception);
     EXPECT_THROW(Analysis_Context().Get_From_File("x.adb"), Ada::Exception);
     EXPECT_THROW(Create_Context("iso-8859-1", nullptr, true, 0), Ada::Exception);
+}
+
+// Text in UTF-16 or UTF-32, either byte order, each behind its byte-order mark.
+std::string With_Byte_Order_Mark(const Text_Type& text, int width, bool big_endian) {
+    std::vector<uint32_t> units{0xFEFF};
+    for (char32_t c : text) {
+        if (width == 2 && c > 0xFFFF) {
+            units.push_back(0xD800 + ((c - 0x10000) >> 10));
+            units.push_back(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units.push_back(c);
+        }
+    }
+    std::string bytes;
+    for (uint32_t unit : units)
+        for (int i = 0; i < width; ++i) {
+            int shift = 8 * (big_endian ? width - 1 - i : i);
+            bytes.push_back(static_cast<char>((unit >> shift) & 0xFF));
+        }
+    return bytes;
+}
+
+// With no charset given, a byte-order mark chooses the charset whatever the
+// context's; the mark is no token and takes no column.
+TEST_F(Units, Byte_Order_Marks_Choose_The_Charset_Of_A_File) {
+    const Text_Type text = U"package P\u00e9\U00010400 is end P\u00e9\U00010400;\n";
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"utf-8", "\xef\xbb\xbfpackage P\xc3\xa9\xf0\x90\x90\x80 is end P\xc3\xa9\xf0\x90\x90\x80;\n"},
+        {"utf-16le", With_Byte_Order_Mark(text, 2, false)},
+        {"utf-16be", With_Byte_Order_Mark(text, 2, true)},
+        {"utf-32le", With_Byte_Order_Mark(text, 4, false)},
+        {"utf-32be", With_Byte_Order_Mark(text, 4, true)},
+    };
+    Analysis_Context context = Create_Context();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Analysis_Unit unit = context.Get_From_File(Write(std::string(c.Name) + ".ads", c.Bytes));
+        EXPECT_EQ(unit.Text(), text);
+        EXPECT_EQ(Tree_Dump::Diagnostics_Image(unit), "");
+        EXPECT_EQ(Image(unit.First_Token().Sloc_Range()), "1:1-1:8");
+        EXPECT_EQ(unit.Get_Charset(), "iso-8859-1");
+        EXPECT_EQ(Tree_Dump::Find(unit.Root(), Ada_Identifier).Text(), U"P\u00e9\U00010400");
+    }
+    // A buffer follows the same rule.
+    EXPECT_EQ(context.Get_From_Buffer("b.ads", "", cases[0].Bytes).Text(), text);
+    // A charset given by name is taken as it is: the mark is a character then.
+    Analysis_Unit named = context.Get_From_File(Write("named.ads", cases[0].Bytes), "utf-8");
+    EXPECT_EQ(named.Text(), U"\ufeff" + text);
+    EXPECT_EQ(Tree_Dump::Diagnostics_Image(named), "1:1: Invalid token, ignored\n");
+}
+
+// A source that cannot be decoded, or a charset that is not known, leaves a
+// unit without text or tree and one diagnostic that says why.
+TEST_F(Units, Undecodable_Sources_And_Unknown_Charsets_Are_Diagnostics) {
+    struct Case {
+        const char* Context_Charset;
+        const char* Charset;
+        std::string Bytes;
+        const char* Diagnostic;
+    };
+    const Case cases[] = {
+        {"utf-8", "", "X := \"\xe9t\xe9\";", "Could not decode source as \"utf-8\""},
+        {"iso-8859-1", "UTF-8", "X\xc3", "Could not decode source as \"UTF-8\""},
+        {"iso-8859-1", "", "\xef\xbb\xbfX := \"\xe9\";", "Could not decode source as \"utf-8\""},
+        {"iso-8859-1", "", "\xff\xfeX", "Could not decode source as \"utf-16le\""},
+        {"iso-8859-1", "", std::string("\xfe\xff\xdc\x00", 4), "Could not decode source as \"utf-16be\""},
+        {"iso-8859-1", "klingon", "X;", "Unknown charset \"klingon\""},
+        {"latin-9", "", "X;", "Unknown charset \"latin-9\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Diagnostic);
+        Analysis_Context context = Create_Context(c.Context_Charset);
+        const std::string path = Write("p.ads", c.Bytes);
+        Analysis_Unit unit = context.Get_From_Buffer(path, "iso-8859-1", "package P is end P;");
+        ASSERT_FALSE(unit.Root().Is_Null());
+        // The unit loses its earlier text and tree.
+        EXPECT_EQ(context.Get_From_File(path, c.Charset, true), unit);
+        EXPECT_EQ(Tree_Dump::Diagnostics_Image(unit), std::string(c.Diagnostic) + "\n");
+        EXPECT_EQ(unit.Diagnostics()[0].Sloc_Range, Langkit_Support::Slocs::No_Source_Location_Range);
+        EXPECT_TRUE(unit.Root().Is_Null());
+        EXPECT_TRUE(unit.Text().empty());
+        EXPECT_TRUE(unit.First_Token().Is_Null());
+        // And a new unit is made with the same diagnostic.
+        EXPECT_EQ(Tree_Dump::Diagnostics_Image(context.Get_From_Buffer("q.ads", c.Charset, c.Bytes)),
+                  std::string(c.Diagnostic) + "\n");
+    }
 }
 
 // ---- Node arena --------------------------------------------------------------

@@ -229,6 +229,9 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              "      Z\xe4" "hler : Natural renames W\xe4" "chter_Z\xe4" "hler;",
              "   W\xe4" "chter : Kivo_Dispatching_Stack_Sharing.One_Shot_Task",
          }},
+        // Sources in UTF-8 behind a byte-order mark, as GNAT takes them; the
+        // converted files are written in Latin-1, without the mark.
+        {"bom", "beacon.adb", {"   W\xe4" "chter_Z\xe4" "hler : Natural := 0;"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -236,6 +239,7 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
         Scratch::Result run = Scratch::Run_Pravik(dir);
         EXPECT_EQ(run.Status, 0);
         EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+        EXPECT_EQ(run.Out.find("diagnostics"), std::string::npos) << run.Out;
         const std::string converted = dir.Read(c.file);
         for (const std::string& line : c.lines) {
             EXPECT_TRUE(Has_Line(converted, line)) << line << "\nin:\n" << converted;

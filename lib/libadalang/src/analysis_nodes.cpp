@@ -62,8 +62,8 @@ Source_Location_Range Node_Sloc_Range(const Bare_Node* node) {
     int32_t end_token;
     bool end_at_end;
     bool ghost = node->Is_Ghost();
-    // A ghost with no token before it sits at the very start of the file.
-    if (ghost && node->Token_Start <= 0) return {Source_Location{1, 1}, Source_Location{1, 1}};
+    // A ghost with no token before it sits at the start of the first token.
+    if (ghost && node->Token_Start <= 0) return {start_of(0), start_of(0)};
     if (ghost) {
         start_token = node->Token_Start - 1;
         start_at_end = true;

@@ -7,6 +7,7 @@
 
 #include "ada_exception.hpp"
 #include "libadalang/analysis.hpp"
+#include "source_decoding.hpp"
 
 namespace Libadalang::Analysis {
 
@@ -66,23 +67,8 @@ Unit_Impl& Unit_For(Context_Impl& context, const std::string& key, bool& created
     return *found->second;
 }
 
-// Decodes Bytes into the unit and parses it; an empty Charset means the
-// context's. When decoding fails (an unknown charset) the unit is left as it
-// was, and a unit that is new to the context leaves it again.
-void Load(Context_Impl& context, Unit_Impl& unit, bool created, const std::string& charset,
-          const std::string& bytes, Grammar_Rule rule) {
-    const std::string& actual = charset.empty() ? context.Charset : charset;
-    try {
-        unit.Text = Langkit_Support::Text::Decode(bytes, actual);
-    } catch (...) {
-        if (created) context.Units.erase(unit.File_Name);
-        throw;
-    }
-    unit.Charset = actual;
-    unit.Parse(rule);
-}
-
-void Set_Unreadable(Unit_Impl& unit, const std::string& charset) {
+// A unit without text or tree, its one diagnostic saying why.
+void Set_Without_Source(Unit_Impl& unit, const std::string& charset, const std::string& message) {
     unit.Charset = charset;
     unit.Arena.Clear();
     unit.Root = nullptr;
@@ -91,7 +77,26 @@ void Set_Unreadable(Unit_Impl& unit, const std::string& charset) {
     unit.Tokens.Significant.clear();
     unit.Diagnostics.clear();
     unit.Diagnostics.push_back({Langkit_Support::Slocs::No_Source_Location_Range,
-                                Langkit_Support::Text::Decode("Cannot open " + unit.File_Name, "iso-8859-1")});
+                                Langkit_Support::Text::Decode(message, "iso-8859-1")});
+}
+
+// Decodes Bytes into the unit and parses it. An empty Charset means the
+// context's, and then a byte-order mark may choose another. A source that
+// cannot be decoded leaves the unit without text, as one that cannot be read.
+void Load(Context_Impl& context, Unit_Impl& unit, const std::string& charset, const std::string& bytes,
+          Grammar_Rule rule) {
+    const std::string& actual = charset.empty() ? context.Charset : charset;
+    std::string decoded_as;
+    switch (Langkit_Support::Text::Decode_Source(bytes, actual, charset.empty(), unit.Text, decoded_as)) {
+        case Langkit_Support::Text::Source_Decoding::Decoded:
+            unit.Charset = actual;
+            unit.Parse(rule);
+            return;
+        case Langkit_Support::Text::Source_Decoding::Unknown_Charset:
+            return Set_Without_Source(unit, actual, "Unknown charset \"" + actual + "\"");
+        case Langkit_Support::Text::Source_Decoding::Invalid_Input:
+            return Set_Without_Source(unit, actual, "Could not decode source as \"" + decoded_as + "\"");
+    }
 }
 
 }  // namespace
@@ -166,10 +171,10 @@ Analysis_Unit Analysis_Context::Get_From_File(const std::string& filename, const
     if (!created && !reparse) return Analysis_Unit(impl_, &unit);
     std::string bytes;
     if (!Read_File(key, bytes)) {
-        Set_Unreadable(unit, charset.empty() ? context.Charset : charset);
+        Set_Without_Source(unit, charset.empty() ? context.Charset : charset, "Cannot open " + unit.File_Name);
         return Analysis_Unit(impl_, &unit);
     }
-    Load(context, unit, created, charset, bytes, rule);
+    Load(context, unit, charset, bytes, rule);
     return Analysis_Unit(impl_, &unit);
 }
 
@@ -178,7 +183,7 @@ Analysis_Unit Analysis_Context::Get_From_Buffer(const std::string& filename, con
     Context_Impl& context = Checked(impl_);
     bool created;
     Unit_Impl& unit = Unit_For(context, Absolute_Name(filename), created);
-    Load(context, unit, created, charset, buffer, rule);
+    Load(context, unit, charset, buffer, rule);
     return Analysis_Unit(impl_, &unit);
 }
 

@@ -1,5 +1,6 @@
 // The Ada lexer: text to tokens and trivia, longest match first, ties going to
 // the rule that libadalang's lexer lists first.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -35,29 +36,24 @@ constexpr std::array<uint8_t, 256> Make_Classes() {
 }
 constexpr auto Classes = Make_Classes();
 
-// Letters beyond Latin-1: the blocks of the alphabetic scripts, coarse but
-// without any punctuation, symbol or space block.
-bool Is_Wide_Letter(char32_t c) {
-    struct Range {
-        char32_t First, Last;
-    };
-    static constexpr Range Letter_Blocks[] = {
-        {0x0100, 0x02AF}, {0x0370, 0x0373}, {0x0376, 0x0377}, {0x037B, 0x037D}, {0x037F, 0x037F},
-        {0x0386, 0x0386}, {0x0388, 0x03F5}, {0x03F7, 0x0481}, {0x048A, 0x052F}, {0x0531, 0x0556},
-        {0x0561, 0x0587}, {0x05D0, 0x05EA}, {0x0620, 0x064A}, {0x0671, 0x06D3}, {0x0904, 0x0939},
-        {0x10A0, 0x10FF}, {0x1100, 0x11FF}, {0x1E00, 0x1FBC}, {0x2C00, 0x2CE4}, {0x3041, 0x3096},
-        {0x30A1, 0x30FA}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA48C}, {0xAC00, 0xD7A3},
-        {0xF900, 0xFAFF}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A}, {0x20000, 0x2FA1F},
-    };
-    for (const Range& r : Letter_Blocks)
-        if (c >= r.First && c <= r.Last) return true;
-    return false;
+// Beyond Latin-1, the identifier characters of the Unicode categories.
+struct Code_Point_Range {
+    char32_t First, Last;
+};
+#include "identifier_tables.inc"
+
+template <size_t N>
+bool In_Ranges(const Code_Point_Range (&ranges)[N], char32_t c) {
+    const Code_Point_Range* after = std::lower_bound(
+        ranges, ranges + N, c, [](const Code_Point_Range& range, char32_t value) { return range.Last < value; });
+    return after != ranges + N && after->First <= c;
 }
 
 inline bool Has(char32_t c, uint8_t cls) { return c < 256 && (Classes[c] & cls) != 0; }
-inline bool Is_Letter(char32_t c) { return c < 256 ? (Classes[c] & Letter) != 0 : Is_Wide_Letter(c); }
+inline bool Is_Letter(char32_t c) { return c < 256 ? (Classes[c] & Letter) != 0 : In_Ranges(Identifier_Start, c); }
 inline bool Is_Word_Char(char32_t c) {
-    return c < 256 ? (Classes[c] & (Letter | Digit)) != 0 || c == U'_' : Is_Wide_Letter(c);
+    if (c < 256) return (Classes[c] & (Letter | Digit)) != 0 || c == U'_';
+    return In_Ranges(Identifier_Start, c) || In_Ranges(Identifier_Extend, c);
 }
 
 // Reserved words, taken from the token table (the kinds whose literal is a

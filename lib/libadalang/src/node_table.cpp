@@ -133,7 +133,20 @@ bool Kind_Is_A(Ada_Node_Kind_Type kind, Node_Type_Id type) {
 
 bool Is_List_Kind(Ada_Node_Kind_Type kind) { return Kind_Is_A(kind, Node_Type_Id::Ada_List); }
 
-bool Is_Token_Node_Kind(Ada_Node_Kind_Type kind) { return Kind_Is_A(kind, Node_Type_Id::Single_Tok_Node); }
+// The operators derive from Single_Tok_Node too, but are enum alternatives.
+bool Is_Token_Node_Kind(Ada_Node_Kind_Type kind) {
+    switch (kind) {
+        case Common::Ada_Identifier:
+        case Common::Ada_String_Literal:
+        case Common::Ada_Char_Literal:
+        case Common::Ada_Int_Literal:
+        case Common::Ada_Real_Literal:
+        case Common::Ada_Null_Literal:
+            return true;
+        default:
+            return false;
+    }
+}
 
 const std::vector<Child_Layout>& Kind_Children(Ada_Node_Kind_Type kind) {
     static const std::vector<Child_Layout> none;

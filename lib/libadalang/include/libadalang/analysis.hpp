@@ -191,11 +191,14 @@ public:
 
     bool Is_Null() const { return impl_ == nullptr; }
     // The unit of a file, parsed on first request; the same unit again on later
-    // requests unless Reparse. An empty Charset means the context's. A file that
-    // cannot be read gives a unit with a null root and one diagnostic without a location.
+    // requests unless Reparse. An empty Charset means the context's, overridden
+    // by a UTF-8, UTF-16 or UTF-32 byte-order mark. A file that cannot be read
+    // or decoded, or an unknown charset, gives a unit with a null root and one
+    // diagnostic without a location.
     Analysis_Unit Get_From_File(const std::string& filename, const std::string& charset = "",
                                 bool reparse = false, Grammar_Rule rule = Default_Grammar_Rule) const;
-    // The unit of a file, parsed from the given bytes instead of the file's.
+    // The unit of a file, parsed from the given bytes instead of the file's
+    // (read as Get_From_File reads a file).
     Analysis_Unit Get_From_Buffer(const std::string& filename, const std::string& charset,
                                   const std::string& buffer, Grammar_Rule rule = Default_Grammar_Rule) const;
     bool Has_Unit(const std::string& filename) const;

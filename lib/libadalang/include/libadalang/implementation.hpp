@@ -159,7 +159,7 @@ struct Child_Layout {
 // Whether a node of Kind is of Type (Type itself or a descendant of it).
 bool Kind_Is_A(Ada_Node_Kind_Type kind, Node_Type_Id type);
 bool Is_List_Kind(Ada_Node_Kind_Type kind);
-bool Is_Token_Node_Kind(Ada_Node_Kind_Type kind);  // Single_Tok_Node descendants
+bool Is_Token_Node_Kind(Ada_Node_Kind_Type kind);  // the six literal and name kinds, no operator
 // Children layout of a concrete kind (empty for lists and token nodes).
 const std::vector<Child_Layout>& Kind_Children(Ada_Node_Kind_Type kind);
 // Position (from 1) of the child that Field fills in Kind; 0 when the kind has

@@ -391,7 +391,8 @@ Node Parser::Parse_Record_Def() {
     int32_t start = Pos;
     if (At(Token_Kind::Ada_Null) && At(Token_Kind::Ada_Record, 1)) {
         Pos += 2;
-        Node components = Make(Ada_Component_List, Pos, {nullptr, nullptr});
+        Node items = Make_Absent_List(Ada_Ada_Node_List);
+        Node components = Make(Ada_Component_List, Pos, {items, nullptr});
         return Make(Ada_Null_Record_Def, start, {components});
     }
     if (!Accept(Token_Kind::Ada_Record)) return nullptr;
@@ -661,6 +662,8 @@ Node Parser::Parse_Interface_Type_Def() {
 // array_type_definition ::= array ( index_subtype_definition {, ...} ) of component_definition
 //                         | array ( discrete_subtype_definition {, ...} ) of component_definition
 // index_subtype_definition ::= subtype_mark range <>
+// Both are read as constraints (see Parse_Constraint), so no unconstrained
+// index is ever built, as in libadalang.
 // Committed after "array".
 Node Parser::Parse_Array_Type_Def() {
     if (!At(Token_Kind::Ada_Array)) return nullptr;
@@ -669,40 +672,19 @@ Node Parser::Parse_Array_Type_Def() {
     bool incomplete = !Expect(Token_Kind::Ada_Par_Open);
     Node indices = nullptr;
     if (!incomplete) {
-        // Unconstrained indices first; if any index is not "T range <>",
-        // the whole list is read again as constraints.
         int32_t indices_start = Pos;
-        Mark mark = Save();
-        Node_Vector unconstrained;
-        for (;;) {
-            int32_t index_start = Pos;
-            Node subtype = Parse_Subtype_Indication();
-            if (!subtype || !At(Token_Kind::Ada_Range) || !At(Token_Kind::Ada_Diamond, 1)) {
-                unconstrained.clear();
+        Node_Vector items;
+        do {
+            Node item = Parse_Index_Constraint_Item();
+            if (!item) {
+                Expect(Tk_Identifier);
+                incomplete = true;
                 break;
             }
-            Pos += 2;
-            unconstrained.push_back(Make(Ada_Unconstrained_Array_Index, index_start, {subtype}));
-            if (!Accept(Token_Kind::Ada_Comma)) break;
-        }
-        if (!unconstrained.empty() && At(Token_Kind::Ada_Par_Close)) {
-            Node list = Make_List(Ada_Unconstrained_Array_Index_List, indices_start, unconstrained);
-            indices = Make(Ada_Unconstrained_Array_Indices, indices_start, {list});
-        } else {
-            Restore(mark);
-            Node_Vector items;
-            do {
-                Node item = Parse_Index_Constraint_Item();
-                if (!item) {
-                    Expect(Tk_Identifier);
-                    incomplete = true;
-                    break;
-                }
-                items.push_back(item);
-            } while (Accept(Token_Kind::Ada_Comma));
-            Node list = Make_List(Ada_Constraint_List, indices_start, items);
-            indices = Make(Ada_Constrained_Array_Indices, indices_start, {list});
-        }
+            items.push_back(item);
+        } while (Accept(Token_Kind::Ada_Comma));
+        Node list = Make_List(Ada_Constraint_List, indices_start, items);
+        indices = Make(Ada_Constrained_Array_Indices, indices_start, {list});
         if (!incomplete && !Expect(Token_Kind::Ada_Par_Close)) incomplete = true;
     }
     Node component = nullptr;
@@ -865,8 +847,8 @@ Node Parser::Parse_Subtype_Name() {
 
 // constraint ::= digits_constraint | delta_constraint | range_constraint
 //     | index_constraint | discriminant_constraint
-// nullptr (nothing consumed) when none parses. "range <>" is not a
-// constraint: it belongs to the unconstrained array index around it.
+// nullptr (nothing consumed) when none parses. "range <>" is a range
+// constraint too, so an array's "T range <>" index is a subtype indication.
 Node Parser::Parse_Constraint() {
     int32_t start = Pos;
     switch (Tok()) {
@@ -884,7 +866,6 @@ Node Parser::Parse_Constraint() {
             return Make(is_digits ? Ada_Digits_Constraint : Ada_Delta_Constraint, start, {digits, range});
         }
         case Token_Kind::Ada_Range: {
-            if (At(Token_Kind::Ada_Diamond, 1)) return nullptr;
             Node range = Parse_Range_Spec();
             if (!range) return nullptr;
             return Make(Ada_Range_Constraint, start, {range});

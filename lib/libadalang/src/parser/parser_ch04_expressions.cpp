@@ -778,8 +778,10 @@ Node Parser::Parse_Aggregate() {
     }
     Pos = assocs_start;
     if (At(T::Ada_Null) && At(T::Ada_Record, 1) && At(T::Ada_Par_Close, 2)) {
-        Pos += 3;
-        return Make(K::Ada_Null_Record_Aggregate, start, {ancestor, nullptr});
+        Pos += 2;
+        Node assocs = Make_Absent_List(K::Ada_Assoc_List);
+        ++Pos;
+        return Make(K::Ada_Null_Record_Aggregate, start, {ancestor, assocs});
     }
     Pos = start;
     return nullptr;
