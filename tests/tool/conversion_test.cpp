@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,17 +35,25 @@ std::string Expected(const std::string& fixture, const std::string& file) {
     return Scratch::Read_File(fs::path(Fixtures) / fixture / "expected" / file);
 }
 
-// Every Ada source of the directory that is not a backup, compiled for
-// checking only (Ada 2012) with the kernel's stand-in and the fixtures'
-// support packages on the search path; the compiler's report on failure.
+// Every Ada source of the directory tree that is not a backup, compiled for
+// checking only (Ada 2012) with every directory of sources, the kernel's
+// stand-in and the fixtures' support packages on the search path; the
+// compiler's report on failure.
 std::string Compile_Errors(const Scratch::Directory& dir) {
-    std::string errors;
+    std::vector<std::string> sources;
+    std::set<std::string> search = {"-I" + dir.Path()};
     for (const std::string& path : dir.List()) {
-        const bool ada = path.ends_with(".adb") || path.ends_with(".ads");
-        if (!ada) continue;
-        Scratch::Result run = Scratch::Run(
-            "/usr/bin/gcc", {"-c", "-gnatc", "-gnat2012", "-I" + dir.Path(), "-I" + Fixtures + "/support", path},
-            dir.Path());
+        if (!path.ends_with(".adb") && !path.ends_with(".ads")) continue;
+        sources.push_back(path);
+        search.insert("-I" + dir.Path(fs::path(path).parent_path().string()));
+    }
+    std::string errors;
+    for (const std::string& path : sources) {
+        std::vector<std::string> arguments = {"-c", "-gnatc", "-gnat2012"};
+        arguments.insert(arguments.end(), search.begin(), search.end());
+        arguments.push_back("-I" + Fixtures + "/support");
+        arguments.push_back(path);
+        Scratch::Result run = Scratch::Run("/usr/bin/gcc", arguments, dir.Path());
         if (run.Status != 0) errors += path + ":\n" + run.Out + run.Err;
     }
     return errors;
@@ -422,6 +431,134 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         EXPECT_EQ(dir.Read(c.file), c.output);
         EXPECT_EQ(dir.Read(std::string(c.file) + ".orig"), c.input);
     }
+}
+
+// A task body that the package body conversion takes, at an indentation.
+std::string Task_Body_Text(const std::string& name, const std::string& indent = "   ") {
+    return indent + "task body " + name + " is\n" + indent + "begin\n" + indent + "   loop\n" + indent +
+           "      null;\n" + indent + "   end loop;\n" + indent + "end " + name + ";\n";
+}
+
+// When the specification would no longer require the body it has, it is
+// given "pragma Elaborate_Body;" in its visible part; the rewritten
+// specification compiles with its converted body.
+TEST(Package_Spec_Rewriting, Keeps_The_Body_Allowed) {
+    const std::string tasks_a_b = "package body P is\n" + Task_Body_Text("A") + Task_Body_Text("B") + "end P;\n";
+    const std::string task_a = "package body P is\n" + Task_Body_Text("A") + "end P;\n";
+    const std::string needing_no_body =
+        "   type Shape is abstract tagged null record;\n"
+        "   procedure Draw (S : Shape) is abstract;\n"
+        "   procedure Nothing is null;\n"
+        "   function Twice (X : Integer) return Integer is (2 * X);\n"
+        "   procedure Beep;\n"
+        "   pragma Import (C, Beep, \"beep\");\n"
+        "   procedure Flash with Import, Convention => C;\n"
+        "   function Later return Integer;\n"
+        "   procedure Stop;\n"
+        "   type Cell;\n"
+        "   type Cell_Access is access Cell;\n"
+        "   type Cell is null record;\n";
+    const std::string completions =
+        "   function Later return Integer is (1);\n"
+        "   procedure Stop renames Nothing;\n";
+    auto body_with = [](const std::string& other) {
+        return "package body P is\n" + other + Task_Body_Text("A") + "end P;\n";
+    };
+    const struct {
+        const char* name;
+        std::string spec;
+        std::string body;  // none when empty
+        std::string output;
+    } cases[] = {
+        // In place of the first task removed from the visible part.
+        {"tasks only",
+         "package P is\n   --  Workers.\n   task A with Priority => 3;\n   task B;\n   X : Integer := 0;\nend P;\n",
+         tasks_a_b,
+         "package P is\n   --  Workers.\n   pragma Elaborate_Body;\n   X : Integer := 0;\nend P;\n\n"},
+        {"a task over several lines, deeper",
+         "package P is\n      task A is\n         entry Go;\n      end A;\nend P;\n",
+         task_a,
+         "package P is\n      pragma Elaborate_Body;\nend P;\n\n"},
+        // Otherwise before the first declaration: GNAT wants only pragmas before it.
+        {"a declaration before the task",
+         "package P is\n   pragma Suppress (Range_Check);\n\n   X : Integer := 0;\n   task A;\nend P;\n",
+         task_a,
+         "package P is\n   pragma Suppress (Range_Check);\n\n   pragma Elaborate_Body;\n   X : Integer := 0;\nend P;\n\n"},
+        {"a task of the private part",
+         "package P is\n   X : Integer := 0;\nprivate\n   task A;\nend P;\n",
+         task_a,
+         "package P is\n   pragma Elaborate_Body;\n   X : Integer := 0;\nprivate\nend P;\n\n"},
+        {"an empty visible part",
+         "package P is\nprivate\n   task A;\nend P;\n",
+         task_a,
+         "package P is\n   pragma Elaborate_Body;\nprivate\nend P;\n\n"},
+        {"a task of a nested package",
+         "package P is\n   X : Integer := 0;\n   package N is\n      task A;\n   end N;\n   task B;\nend P;\n",
+         "package body P is\n   package body N is\n" + Task_Body_Text("A", "      ") + "   end N;\n" +
+             Task_Body_Text("B") + "end P;\n",
+         "package P is\n   pragma Elaborate_Body;\n   X : Integer := 0;\n   package N is\n   end N;\nend P;\n\n"},
+        // Declarations that need no body.
+        {"subprograms completed, imported, abstract, null or expressions; a completed incomplete type",
+         "package P is\n" + needing_no_body + "   task A;\nprivate\n" + completions + "end P;\n",
+         task_a,
+         "package P is\n   pragma Elaborate_Body;\n" + needing_no_body + "private\n" + completions + "end P;\n\n"},
+        // Declarations that still require the body: nothing is added.
+        {"a subprogram", "package P is\n   task A;\n   procedure Run;\nend P;\n",
+         body_with("   procedure Run is null;\n"),
+         "package P is\n   procedure Run;\nend P;\n\n"},
+        {"a subprogram whose import is off", "package P is\n   task A;\n   procedure Run with Import => False;\nend P;\n",
+         body_with("   procedure Run is null;\n"),
+         "package P is\n   procedure Run with Import => False;\nend P;\n\n"},
+        {"a generic subprogram", "package P is\n   task A;\n   generic\n   procedure Run;\nend P;\n",
+         body_with("   procedure Run is null;\n"),
+         "package P is\n   generic\n   procedure Run;\nend P;\n\n"},
+        {"a protected object",
+         "package P is\n   task A;\n   protected Lock is\n      procedure Seize;\n   end Lock;\nend P;\n",
+         body_with("   protected body Lock is\n      procedure Seize is null;\n   end Lock;\n"),
+         "package P is\n   protected Lock is\n      procedure Seize;\n   end Lock;\nend P;\n\n"},
+        {"an incomplete type completed in the body",
+         "package P is\n   task A;\nprivate\n   type Hidden;\n   type Hidden_Access is access Hidden;\nend P;\n",
+         body_with("   type Hidden is null record;\n"),
+         "package P is\nprivate\n   type Hidden;\n   type Hidden_Access is access Hidden;\nend P;\n\n"},
+        {"a nested package with a subprogram",
+         "package P is\n   task A;\n   package N is\n      procedure Run;\n   end N;\nend P;\n",
+         body_with("   package body N is\n      procedure Run is null;\n   end N;\n"),
+         "package P is\n   package N is\n      procedure Run;\n   end N;\nend P;\n\n"},
+        // Already there, or no body to keep.
+        {"pragma already there", "package P is\n   task A;\n   pragma ELABORATE_BODY (P);\nend P;\n", task_a,
+         "package P is\n   pragma ELABORATE_BODY (P);\nend P;\n\n"},
+        {"aspect already there", "package P with Elaborate_Body is\n   task A;\nend P;\n", task_a,
+         "package P with Elaborate_Body is\nend P;\n\n"},
+        {"no body among the sources", "package P is\n   task A;\n   X : Integer;\nend P;\n", "",
+         "package P is\n   X : Integer;\nend P;\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Scratch::Entry> entries = {Scratch::File("p.ads", c.spec)};
+        if (!c.body.empty()) entries.push_back(Scratch::File("p.adb", c.body));
+        Scratch::Directory dir(entries);
+        Scratch::Result run = Scratch::Run_Pravik(dir);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+        EXPECT_EQ(dir.Read("p.ads"), c.output);
+        EXPECT_EQ(Compile_Errors(dir), "");
+    }
+}
+
+// A specification sorted before its body, which lies in another source
+// directory: the project's unit provider tells that the body exists.
+TEST(Package_Spec_Rewriting, Finds_The_Body_Through_The_Project) {
+    Scratch::Directory dir({
+        Scratch::File("p.gpr", "project P is\n   for Source_Dirs use (\"include\", \"src\");\nend P;\n"),
+        Scratch::File("include/station.ads", "package Station is\n   task Sampler;\nend Station;\n"),
+        Scratch::File("src/station.adb",
+                      "package body Station is\n" + Task_Body_Text("Sampler") + "end Station;\n"),
+    });
+    Scratch::Result run = Scratch::Run_Pravik(dir, {"p.gpr"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(Scratch::Processed(run.Out), (std::vector<std::string>{"station.ads", "station.adb"}));
+    EXPECT_EQ(dir.Read("include/station.ads"), "package Station is\n   pragma Elaborate_Body;\nend Station;\n\n");
+    EXPECT_EQ(Compile_Errors(dir), "");
 }
 
 // ---- Main procedure ------------------------------------------------------------
