@@ -2,7 +2,9 @@
 // fixture, and its output files are compared with the expected texts and
 // compile-checked with GNAT against the stand-in of the kernel's package.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -57,6 +59,17 @@ std::string Compile_Errors(const Scratch::Directory& dir) {
         if (run.Status != 0) errors += path + ":\n" + run.Out + run.Err;
     }
     return errors;
+}
+
+// A program's path as PATH finds it; empty when it is not there.
+std::string On_Path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path == nullptr ? "" : path);
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const fs::path candidate = fs::path(directory.empty() ? "." : directory) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -615,6 +628,31 @@ TEST(Main_Procedure_Conversion, Whole_Program_In_One_Run) {
     EXPECT_EQ(Compile_Errors(dir), "");
 }
 
+// A project whose sources all lie under src/, with a child unit as its main
+// named without extension: the converted program lands there, the
+// specification that declared only tasks keeps its body, and the project
+// builds (compile only) with gprbuild.
+TEST(Main_Procedure_Conversion, Project_Under_Src_Builds) {
+    const std::string gprbuild = On_Path("gprbuild");
+    if (gprbuild.empty()) GTEST_SKIP() << "gprbuild is not installed";
+    std::vector<Scratch::Entry> entries = Fixture_Entries("station");
+    entries.push_back(Scratch::File("src/kivo_dispatching_stack_sharing.ads",
+                                    Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads")));
+    Scratch::Directory dir(entries);
+    Scratch::Result run = Scratch::Run_Pravik(dir, {"station.gpr"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, Expected("station", "stdout"));
+    for (const char* file : {"src/station.ads", "src/station-run.adb", "src/main_task_station_run.adb",
+                             "src/main_task_station_run.ads"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(dir.Read(file), Expected("station", file));
+    }
+    EXPECT_FALSE(dir.Exists("main_task_station_run.adb"));
+    EXPECT_EQ(Compile_Errors(dir), "");
+    Scratch::Result build = Scratch::Run(gprbuild, {"-c", "-p", "-q", "-P", "station.gpr"}, dir.Path());
+    EXPECT_EQ(build.Status, 0) << build.Out << build.Err;
+}
+
 TEST(Main_Procedure_Conversion, Main_Forms) {
     const std::string project = "project M is\n   for Main use (\"blink.adb\");\nend M;\n";
     const struct {
@@ -625,7 +663,6 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
         std::vector<std::string> main_lines;     // expected in the reduced main
         std::vector<std::string> package_lines;  // expected in the package body
         std::vector<std::string> absent;         // in neither
-        bool compiles;
     } cases[] = {
         {"kept and dropped pragmas",
          {Scratch::File("m.gpr", project),
@@ -645,8 +682,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
           "   procedure Blink_Init is\n   begin\n      null;\n   end Blink_Init;",
           // A pragma of the main loop is copied like its statements.
           "   procedure Blink_Body is\n   begin\n      pragma Assert (True);\n      Leds.Toggle;\n   end Blink_Body;"},
-         {},
-         true},
+         {}},
         {"no declarations, no plain loop, no priority",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb",
@@ -657,8 +693,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          {"package body Main_Task_Blink is\n\n   procedure Blink_Init;",
           "   procedure Blink_Body is\n   begin\n      null;\n   end Blink_Body;",
           "(Blink_Init'Access, Blink_Body'Access,  0);", "      Outer : loop\n"},
-         {},
-         true},
+         {}},
         {"statements after the loop and a task inside",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb",
@@ -668,17 +703,15 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          "blink.adb", "main_task_blink.adb",
          {},
          {"   task Helper;", "   task body Helper is\n      begin\n         null;\n      end Helper;"},
-         {"Leds.Init"},
-         true},
+         {"Leds.Init"}},
         {"main in a subdirectory",
          {Scratch::File("m.gpr", "project M is\n   for Source_Dirs use (\"src\");\n"
                                  "   for Main use (\"blink.adb\");\nend M;\n"),
           Scratch::File("src/blink.adb", "procedure Blink is\nbegin\n   null;\nend Blink;\n")},
-         "src/blink.adb", "main_task_blink.adb",
+         "src/blink.adb", "src/main_task_blink.adb",
          {"with Main_Task_Blink;"},
          {"package body Main_Task_Blink is"},
-         {},
-         true},
+         {}},
         {"package files overwritten",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb", "procedure Blink is\nbegin\n   null;\nend Blink;\n"),
@@ -686,27 +719,31 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          "blink.adb", "main_task_blink.adb",
          {},
          {"package body Main_Task_Blink is"},
-         {"old body", "old spec"},
-         true},
+         {"old body", "old spec"}},
         {"x.adb.adb naming",
          {Scratch::File("m.gpr", "project M is\n   for Main use (\"x.adb.adb\");\n   package Naming is\n"
                                  "      for Body (\"X\") use \"x.adb.adb\";\n   end Naming;\nend M;\n"),
           Scratch::File("x.adb.adb", "procedure X is\nbegin\n   null;\nend X;\n")},
-         "x.adb.adb", "main_task_x.adb.adb",
+         "x.adb.adb", "main_task_x.adb",
          {"with Main_Task_X;"},
          {"package body Main_Task_X is"},
-         {},
-         false},
+         {}},
+        {"named without its extension, with a capital Latin-1 letter",
+         {Scratch::File("m.gpr", "project M is\n   for Main use (\"gr\xfc\xdf" "e\");\nend M;\n"),
+          Scratch::File("gr\xfc\xdf" "e.adb", "procedure Gr\xdc\xdf" "e is\nbegin\n   null;\nend Gr\xdc\xdf" "e;\n")},
+         "gr\xfc\xdf" "e.adb", "main_task_gr\xfc\xdf" "e.adb",
+         {"with Main_Task_Gr\xdc\xdf" "e;"},
+         {"package body Main_Task_Gr\xdc\xdf" "e is"},
+         {}},
         {"bare end takes the specification's name, a dotted one",
          {Scratch::File("m.gpr", "project M is\n   for Main use (\"p-run.adb\");\nend M;\n"),
           Scratch::File("p.ads", "package P is\nend P;\n"),
           Scratch::File("p-run.adb", "procedure P.Run is\nbegin\n   loop\n      null;\n   end loop;\nend;\n")},
-         "p-run.adb", "main_task_p-run.adb",
+         "p-run.adb", "main_task_p_run.adb",
          {"with Main_Task_P_Run;", "procedure P.Run is", "end P.Run;"},
          {"package body Main_Task_P_Run is", "   procedure P_Run_Init;",
           "   Task_P_Run : Kivo_Dispatching_Stack_Sharing.One_Shot_Task"},
-         {},
-         false},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -735,9 +772,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
             EXPECT_EQ(package_text.find(text), std::string::npos) << text;
             EXPECT_EQ(dir.Read(spec_file).find(text), std::string::npos) << text;
         }
-        if (c.compiles) {
-            EXPECT_EQ(Compile_Errors(dir), "");
-        }
+        EXPECT_EQ(Compile_Errors(dir), "");
     }
 }
 
