@@ -61,13 +61,14 @@ Ada_Node Imported_Entity(const LAL::Pragma_Node& pragma) {
     return arguments[1].As_Pragma_Argument_Assoc().F_Expr();
 }
 
-bool Has_Aspect(const Ada_Node& decl, const char16_t* lower_name, bool false_cancels = false) {
+// Whether a Boolean aspect is on: given without a value or with one other
+// than False.
+bool Has_Aspect(const Ada_Node& decl, const char16_t* lower_name) {
     const LAL::Aspect_Spec aspects = decl.As_Basic_Decl().F_Aspects();
     if (aspects.Is_Null()) return false;
     for (const Ada_Node& child : aspects.F_Aspect_Assocs().Children()) {
         const LAL::Aspect_Assoc assoc = child.As_Aspect_Assoc();
-        if (!Is_Named(assoc.F_Id(), lower_name)) continue;
-        if (!false_cancels || !Is_Named(assoc.F_Expr(), u"false")) return true;
+        if (Is_Named(assoc.F_Id(), lower_name) && !Is_Named(assoc.F_Expr(), u"false")) return true;
     }
     return false;
 }
@@ -117,7 +118,7 @@ bool Requires_Body(const Ada_Node& package) {
             case Common::Ada_Subp_Decl:
             case Common::Ada_Generic_Subp_Decl:
                 if (!completed.contains(Lower_Text(item.P_Defining_Name())) &&
-                    !Has_Aspect(item, u"import", true)) {
+                    !Has_Aspect(item, u"import")) {
                     return true;
                 }
                 break;

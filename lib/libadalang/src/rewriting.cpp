@@ -186,12 +186,12 @@ Text_Type Indentation(const Text_Type& text, size_t offset) {
 }
 
 // The offset just after the line end that follows Offset when only blanks
-// and a comment stand between them; npos otherwise. The end of the text
-// counts as a line end.
-size_t Past_Line_End(const Text_Type& text, size_t offset) {
+// (and, with Comment_Allowed, a comment) stand between them; npos otherwise.
+// The end of the text counts as a line end.
+size_t Past_Line_End(const Text_Type& text, size_t offset, bool comment_allowed) {
     size_t at = offset;
     while (at < text.size() && Is_Blank(text[at])) ++at;
-    if (text.compare(at, 2, U"--") == 0) {
+    if (comment_allowed && text.compare(at, 2, U"--") == 0) {
         while (at < text.size() && text[at] != U'\n') ++at;
     }
     if (at < text.size() && text[at] == U'\r' && at + 1 < text.size() && text[at + 1] == U'\n') ++at;
@@ -203,20 +203,10 @@ size_t Past_Line_End(const Text_Type& text, size_t offset) {
 // before it on its first line and its line end (blanks before the line end
 // too); otherwise only its own text goes.
 Span Widen(const Text_Type& text, Span span) {
-    size_t before = span.First;
-    while (before > 0 && Is_Blank(text[before - 1])) --before;
-    const bool starts_line = before == 0 || text[before - 1] == U'\n';
-
-    size_t after = span.Last;
-    while (after < text.size() && Is_Blank(text[after])) ++after;
-    if (after < text.size() && text[after] == U'\r' && after + 1 < text.size() &&
-        text[after + 1] == U'\n') {
-        ++after;
-    }
-    const bool ends_line = after == text.size() || text[after] == U'\n';
-
-    if (starts_line && ends_line) return {before, after < text.size() ? after + 1 : after};
-    return span;
+    if (!Starts_Line(text, span.First)) return span;
+    const size_t past = Past_Line_End(text, span.Last, /*comment_allowed=*/false);
+    if (past == Text_Type::npos) return span;
+    return {Line_Start(text, span.First), past};
 }
 
 // One change of the old text: the code points First .. Last - 1 give way to
@@ -287,7 +277,7 @@ Edit Insertion(const Rewriting_State& owner, const Unit_Impl& unit, const Bare_N
         return {span.First, span.First, new_text + U" "};
     };
     auto after = [&](size_t end, const Text_Type& indentation) -> Edit {
-        const size_t past = Past_Line_End(text, end);
+        const size_t past = Past_Line_End(text, end, /*comment_allowed=*/true);
         if (past == Text_Type::npos) return {end, end, U" " + new_text};
         const bool unterminated = past == text.size() && (past == 0 || text[past - 1] != U'\n');
         return {past, past, (unterminated ? U"\n" : U"") + indentation + new_text + U"\n"};
