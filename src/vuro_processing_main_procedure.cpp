@@ -2,12 +2,15 @@
 // running its former declarations and statements as a Vuro task.
 #include "vuro_processing.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
 #include "libadalang/common.hpp"
+#include "utils_string_utilities.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
 
@@ -40,6 +43,15 @@ std::string Compact_Name(const Ada_Node& name) {
     return Helper::Get_Node_As_String(name);
 }
 
+// GNAT's default file name of a unit, less its extension: lower case (the
+// letters of Latin-1 too), dots as "-".
+std::string Default_File_Stem(const std::string& unit_name) {
+    std::string stem = unit_name;
+    Utils::String_Utilities::To_Lower(&stem);
+    std::replace(stem.begin(), stem.end(), '.', '-');
+    return stem;
+}
+
 }  // namespace
 
 void Process_Main_Procedure(const Ada_Node& root) {
@@ -70,20 +82,12 @@ void Process_Main_Procedure(const Ada_Node& root) {
     }
 
     const std::string package_name = "Main_Task_" + identifier;
-    const std::string body_file = "main_task_" + Simple_Name(main_path);
-    std::string spec_file;
-    if (body_file.find(".adb") == std::string::npos) {
-        spec_file = body_file + ".ads";
-    } else {
-        for (size_t i = 0; i < body_file.size();) {
-            if (body_file.compare(i, 4, ".adb") == 0) {
-                spec_file += ".ads";
-                i += 4;
-            } else {
-                spec_file += body_file[i++];
-            }
-        }
-    }
+    // The package's files as GNAT names them by default, beside the main
+    // source, where the project that builds the main finds them.
+    const std::string file_stem = Default_File_Stem(package_name);
+    const std::string body_file = file_stem + ".adb";
+    const std::string spec_file = file_stem + ".ads";
+    const std::filesystem::path directory = std::filesystem::path(main_path).parent_path();
     const std::string init = identifier + "_Init";
     const std::string loop_body = identifier + "_Body";
 
@@ -108,7 +112,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     // The package body that runs the former procedure as a one-shot task.
     std::cout << "  Creating " << body_file << '\n';
-    Vuro_IO::Stage_File(body_file, Vuro_IO::Staged_Kind::New_File);
+    Vuro_IO::Stage_File((directory / body_file).string(), Vuro_IO::Staged_Kind::New_File);
     Process_Package_Prelude(root);
     Vuro_IO::New_Line();
     Helper::Write_Package_Body_Header(package_name);
@@ -155,7 +159,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     // Its specification, which only asks for the body's elaboration.
     std::cout << "  Creating " << spec_file << '\n';
-    Vuro_IO::Stage_File(spec_file, Vuro_IO::Staged_Kind::New_File);
+    Vuro_IO::Stage_File((directory / spec_file).string(), Vuro_IO::Staged_Kind::New_File);
     Helper::Write_Package_Spec_Header(package_name);
     Vuro_IO::Write_Indentation();
     Vuro_IO::New_Line();

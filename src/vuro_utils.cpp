@@ -1,5 +1,6 @@
 #include "vuro_utils.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -72,7 +73,26 @@ String_Vectors::Vector To_String_Vector(VFS::File_Array& files) {
 }
 
 bool Is_Ada_Main(const std::string& path, const Projects::Project_Type& project) {
-    return Projects::Is_Main_File(project, path, /*case_sensitive=*/true);
+    if (Projects::Is_Main_File(project, path, /*case_sensitive=*/true)) return true;
+    if (project.Is_No_Project()) return false;
+
+    // As gprbuild reads Main: a value that names no source names the source
+    // that the value followed by Ada's body suffix names.
+    const std::string base = VFS::Create(path).Base_Name();
+    const std::string suffix = Projects::Attribute_Value(project, Projects::Impl_Suffix_Attribute, "ada");
+    if (suffix.empty() || base.size() <= suffix.size() || !base.ends_with(suffix)) return false;
+    const std::string value = base.substr(0, base.size() - suffix.size());
+    const std::vector<std::string> mains =
+        Projects::Attribute_Value(project, Projects::Main_Attribute, "", /*use_extended=*/true);
+    if (std::find(mains.begin(), mains.end(), value) == mains.end()) return false;
+
+    bool own_source = false;
+    const VFS::File_Array_Access sources = Projects::Source_Files(project, /*recursive=*/false);
+    for (const VFS::Virtual_File& file : *sources) {
+        if (file.Base_Name() == value) return false;
+        own_source = own_source || file.Full_Name() == path;
+    }
+    return own_source;
 }
 
 std::string Corresponding_Spec(const std::string& file) {

@@ -44,7 +44,9 @@ String_Vectors::Vector To_String_Vector(GNATCOLL::VFS::File_Array& files);
 
 // Whether Path (absolute, from the source list) is one of the project's own
 // sources and its base name, extension included, is a value of the project's
-// Main attribute. Always false for No_Project.
+// Main attribute; or, as gprbuild takes it, the value followed by the
+// project's body suffix of Ada when no source of the project has the value
+// itself as its name ("blink" for blink.adb). Always false for No_Project.
 bool Is_Ada_Main(const std::string& path, const GNATCOLL::Projects::Project_Type& project);
 
 // File less its last four characters, then ".ads" (nothing checks that File

@@ -2,7 +2,9 @@
 // fixture, and its output files are compared with the expected texts and
 // compile-checked with GNAT against the stand-in of the kernel's package.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -53,6 +55,17 @@ std::string Compile_Errors(const Scratch::Directory& dir, const std::vector<std:
         if (run.Status != 0) errors += path + ":\n" + run.Out + run.Err;
     }
     return errors;
+}
+
+// A program's path as PATH finds it; empty when it is not there.
+std::string On_Path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path == nullptr ? "" : path);
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const fs::path candidate = fs::path(directory.empty() ? "." : directory) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -573,6 +586,134 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
     }
 }
 
+// A task body that the package body conversion takes, at an indentation.
+std::string Task_Body_Text(const std::string& name, const std::string& indent = "   ") {
+    return indent + "task body " + name + " is\n" + indent + "begin\n" + indent + "   loop\n" + indent +
+           "      null;\n" + indent + "   end loop;\n" + indent + "end " + name + ";\n";
+}
+
+// When the specification would no longer require the body it has, it is
+// given "pragma Elaborate_Body;" in its visible part; the rewritten
+// specification compiles with its converted body.
+TEST(Package_Spec_Rewriting, Keeps_The_Body_Allowed) {
+    const std::string tasks_a_b = "package body P is\n" + Task_Body_Text("A") + Task_Body_Text("B") + "end P;\n";
+    const std::string task_a = "package body P is\n" + Task_Body_Text("A") + "end P;\n";
+    const std::string needing_no_body =
+        "   type Shape is abstract tagged null record;\n"
+        "   procedure Draw (S : Shape) is abstract;\n"
+        "   procedure Nothing is null;\n"
+        "   function Twice (X : Integer) return Integer is (2 * X);\n"
+        "   procedure Beep;\n"
+        "   pragma Import (C, Beep, \"beep\");\n"
+        "   procedure Flash with Import, Convention => C;\n"
+        "   function Later return Integer;\n"
+        "   procedure Stop;\n"
+        "   type Cell;\n"
+        "   type Cell_Access is access Cell;\n"
+        "   type Cell is null record;\n";
+    const std::string completions =
+        "   function Later return Integer is (1);\n"
+        "   procedure Stop renames Nothing;\n";
+    auto body_with = [](const std::string& other) {
+        return "package body P is\n" + other + Task_Body_Text("A") + "end P;\n";
+    };
+    const struct {
+        const char* name;
+        std::string spec;
+        std::string body;  // none when empty
+        std::string output;
+    } cases[] = {
+        // In place of the first task removed from the visible part.
+        {"tasks only",
+         "package P is\n   --  Workers.\n   task A with Priority => 3;\n   task B;\n   X : Integer := 0;\nend P;\n",
+         tasks_a_b,
+         "package P is\n   --  Workers.\n   pragma Elaborate_Body;\n   X : Integer := 0;\nend P;\n\n"},
+        {"a task over several lines, deeper",
+         "package P is\n      task A is\n         entry Go;\n      end A;\nend P;\n",
+         task_a,
+         "package P is\n      pragma Elaborate_Body;\nend P;\n\n"},
+        // Otherwise before the first declaration: GNAT wants only pragmas before it.
+        {"a declaration before the task",
+         "package P is\n   pragma Suppress (Range_Check);\n\n   X : Integer := 0;\n   task A;\nend P;\n",
+         task_a,
+         "package P is\n   pragma Suppress (Range_Check);\n\n   pragma Elaborate_Body;\n   X : Integer := 0;\nend P;\n\n"},
+        {"a task of the private part",
+         "package P is\n   X : Integer := 0;\nprivate\n   task A;\nend P;\n",
+         task_a,
+         "package P is\n   pragma Elaborate_Body;\n   X : Integer := 0;\nprivate\nend P;\n\n"},
+        {"an empty visible part",
+         "package P is\nprivate\n   task A;\nend P;\n",
+         task_a,
+         "package P is\n   pragma Elaborate_Body;\nprivate\nend P;\n\n"},
+        {"a task of a nested package",
+         "package P is\n   X : Integer := 0;\n   package N is\n      task A;\n   end N;\n   task B;\nend P;\n",
+         "package body P is\n   package body N is\n" + Task_Body_Text("A", "      ") + "   end N;\n" +
+             Task_Body_Text("B") + "end P;\n",
+         "package P is\n   pragma Elaborate_Body;\n   X : Integer := 0;\n   package N is\n   end N;\nend P;\n\n"},
+        // Declarations that need no body.
+        {"subprograms completed, imported, abstract, null or expressions; a completed incomplete type",
+         "package P is\n" + needing_no_body + "   task A;\nprivate\n" + completions + "end P;\n",
+         task_a,
+         "package P is\n   pragma Elaborate_Body;\n" + needing_no_body + "private\n" + completions + "end P;\n\n"},
+        // Declarations that still require the body: nothing is added.
+        {"a subprogram", "package P is\n   task A;\n   procedure Run;\nend P;\n",
+         body_with("   procedure Run is null;\n"),
+         "package P is\n   procedure Run;\nend P;\n\n"},
+        {"a subprogram whose import is off", "package P is\n   task A;\n   procedure Run with Import => False;\nend P;\n",
+         body_with("   procedure Run is null;\n"),
+         "package P is\n   procedure Run with Import => False;\nend P;\n\n"},
+        {"a generic subprogram", "package P is\n   task A;\n   generic\n   procedure Run;\nend P;\n",
+         body_with("   procedure Run is null;\n"),
+         "package P is\n   generic\n   procedure Run;\nend P;\n\n"},
+        {"a protected object",
+         "package P is\n   task A;\n   protected Lock is\n      procedure Seize;\n   end Lock;\nend P;\n",
+         body_with("   protected body Lock is\n      procedure Seize is null;\n   end Lock;\n"),
+         "package P is\n   protected Lock is\n      procedure Seize;\n   end Lock;\nend P;\n\n"},
+        {"an incomplete type completed in the body",
+         "package P is\n   task A;\nprivate\n   type Hidden;\n   type Hidden_Access is access Hidden;\nend P;\n",
+         body_with("   type Hidden is null record;\n"),
+         "package P is\nprivate\n   type Hidden;\n   type Hidden_Access is access Hidden;\nend P;\n\n"},
+        {"a nested package with a subprogram",
+         "package P is\n   task A;\n   package N is\n      procedure Run;\n   end N;\nend P;\n",
+         body_with("   package body N is\n      procedure Run is null;\n   end N;\n"),
+         "package P is\n   package N is\n      procedure Run;\n   end N;\nend P;\n\n"},
+        // Already there, or no body to keep.
+        {"pragma already there", "package P is\n   task A;\n   pragma ELABORATE_BODY (P);\nend P;\n", task_a,
+         "package P is\n   pragma ELABORATE_BODY (P);\nend P;\n\n"},
+        {"aspect already there", "package P with Elaborate_Body is\n   task A;\nend P;\n", task_a,
+         "package P with Elaborate_Body is\nend P;\n\n"},
+        {"no body among the sources", "package P is\n   task A;\n   X : Integer;\nend P;\n", "",
+         "package P is\n   X : Integer;\nend P;\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Scratch::Entry> entries = {Scratch::File("p.ads", c.spec)};
+        if (!c.body.empty()) entries.push_back(Scratch::File("p.adb", c.body));
+        Scratch::Directory dir(entries);
+        Scratch::Result run = Scratch::Run_Pravik(dir);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+        EXPECT_EQ(dir.Read("p.ads"), c.output);
+        EXPECT_EQ(Compile_Errors(dir), "");
+    }
+}
+
+// A specification sorted before its body, which lies in another source
+// directory: the project's unit provider tells that the body exists.
+TEST(Package_Spec_Rewriting, Finds_The_Body_Through_The_Project) {
+    Scratch::Directory dir({
+        Scratch::File("p.gpr", "project P is\n   for Source_Dirs use (\"include\", \"src\");\nend P;\n"),
+        Scratch::File("include/station.ads", "package Station is\n   task Sampler;\nend Station;\n"),
+        Scratch::File("src/station.adb",
+                      "package body Station is\n" + Task_Body_Text("Sampler") + "end Station;\n"),
+    });
+    Scratch::Result run = Scratch::Run_Pravik(dir, {"p.gpr"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(Scratch::Processed(run.Out), (std::vector<std::string>{"station.ads", "station.adb"}));
+    EXPECT_EQ(dir.Read("include/station.ads"), "package Station is\n   pragma Elaborate_Body;\nend Station;\n\n");
+    EXPECT_EQ(Compile_Errors(dir), "");
+}
+
 // ---- Main procedure ------------------------------------------------------------
 
 TEST(Main_Procedure_Conversion, Worked_Example_Byte_For_Byte) {
@@ -627,6 +768,31 @@ TEST(Main_Procedure_Conversion, Whole_Program_In_One_Run) {
     EXPECT_EQ(Compile_Errors(dir), "");
 }
 
+// A project whose sources all lie under src/, with a child unit as its main
+// named without extension: the converted program lands there, the
+// specification that declared only tasks keeps its body, and the project
+// builds (compile only) with gprbuild.
+TEST(Main_Procedure_Conversion, Project_Under_Src_Builds) {
+    const std::string gprbuild = On_Path("gprbuild");
+    if (gprbuild.empty()) GTEST_SKIP() << "gprbuild is not installed";
+    std::vector<Scratch::Entry> entries = Fixture_Entries("station");
+    entries.push_back(Scratch::File("src/kivo_dispatching_stack_sharing.ads",
+                                    Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads")));
+    Scratch::Directory dir(entries);
+    Scratch::Result run = Scratch::Run_Pravik(dir, {"station.gpr"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, Expected("station", "stdout"));
+    for (const char* file : {"src/station.ads", "src/station-run.adb", "src/main_task_station_run.adb",
+                             "src/main_task_station_run.ads"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(dir.Read(file), Expected("station", file));
+    }
+    EXPECT_FALSE(dir.Exists("main_task_station_run.adb"));
+    EXPECT_EQ(Compile_Errors(dir), "");
+    Scratch::Result build = Scratch::Run(gprbuild, {"-c", "-p", "-q", "-P", "station.gpr"}, dir.Path());
+    EXPECT_EQ(build.Status, 0) << build.Out << build.Err;
+}
+
 TEST(Main_Procedure_Conversion, Main_Forms) {
     const std::string project = "project M is\n   for Main use (\"blink.adb\");\nend M;\n";
     const struct {
@@ -637,7 +803,6 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
         std::vector<std::string> main_lines;     // expected in the reduced main
         std::vector<std::string> package_lines;  // expected in the package body
         std::vector<std::string> absent;         // in neither
-        bool compiles;
     } cases[] = {
         {"kept and dropped pragmas",
          {Scratch::File("m.gpr", project),
@@ -657,8 +822,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
           "   procedure Blink_Init is\n   begin\n      null;\n   end Blink_Init;",
           // A pragma of the main loop is copied like its statements.
           "   procedure Blink_Body is\n   begin\n      pragma Assert (True);\n      Leds.Toggle;\n   end Blink_Body;"},
-         {},
-         true},
+         {}},
         {"no declarations, no plain loop, no priority",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb",
@@ -669,8 +833,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          {"package body Main_Task_Blink is\n\n   procedure Blink_Init;",
           "   procedure Blink_Body is\n   begin\n      null;\n   end Blink_Body;",
           "(Blink_Init'Access, Blink_Body'Access,  0);", "      Outer : loop\n"},
-         {},
-         true},
+         {}},
         {"statements after the loop and a task inside",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb",
@@ -680,8 +843,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          "blink.adb", "main_task_blink.adb",
          {},
          {"   task Helper;", "   task body Helper is\n      begin\n         null;\n      end Helper;"},
-         {"Leds.Init"},
-         true},
+         {"Leds.Init"}},
         {"priority pragma in the declarative part, a pragma before the loop",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb",
@@ -694,8 +856,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
           "   procedure Blink_Init is\n   begin\n      pragma Assert (Count = 0);\n      Leds.Init;\n"
           "   end Blink_Init;",
           "      (Blink_Init'Access, Blink_Body'Access, System.Default_Priority);"},
-         {"pragma Priority"},
-         true},
+         {"pragma Priority"}},
         {"priority pragma with a literal",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb", "procedure Blink is\n   pragma Priority (7);\nbegin\n   null;\nend Blink;\n")},
@@ -703,17 +864,15 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          {},
          {"package body Main_Task_Blink is\n\n   procedure Blink_Init;",
           "      (Blink_Init'Access, Blink_Body'Access,  7);"},
-         {"pragma Priority"},
-         true},
+         {"pragma Priority"}},
         {"main in a subdirectory",
          {Scratch::File("m.gpr", "project M is\n   for Source_Dirs use (\"src\");\n"
                                  "   for Main use (\"blink.adb\");\nend M;\n"),
           Scratch::File("src/blink.adb", "procedure Blink is\nbegin\n   null;\nend Blink;\n")},
-         "src/blink.adb", "main_task_blink.adb",
+         "src/blink.adb", "src/main_task_blink.adb",
          {"with Main_Task_Blink;"},
          {"package body Main_Task_Blink is"},
-         {},
-         true},
+         {}},
         {"package files overwritten",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb", "procedure Blink is\nbegin\n   null;\nend Blink;\n"),
@@ -721,27 +880,31 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          "blink.adb", "main_task_blink.adb",
          {},
          {"package body Main_Task_Blink is"},
-         {"old body", "old spec"},
-         true},
+         {"old body", "old spec"}},
         {"x.adb.adb naming",
          {Scratch::File("m.gpr", "project M is\n   for Main use (\"x.adb.adb\");\n   package Naming is\n"
                                  "      for Body (\"X\") use \"x.adb.adb\";\n   end Naming;\nend M;\n"),
           Scratch::File("x.adb.adb", "procedure X is\nbegin\n   null;\nend X;\n")},
-         "x.adb.adb", "main_task_x.adb.adb",
+         "x.adb.adb", "main_task_x.adb",
          {"with Main_Task_X;"},
          {"package body Main_Task_X is"},
-         {},
-         false},
+         {}},
+        {"named without its extension, with a capital Latin-1 letter",
+         {Scratch::File("m.gpr", "project M is\n   for Main use (\"gr\xfc\xdf" "e\");\nend M;\n"),
+          Scratch::File("gr\xfc\xdf" "e.adb", "procedure Gr\xdc\xdf" "e is\nbegin\n   null;\nend Gr\xdc\xdf" "e;\n")},
+         "gr\xfc\xdf" "e.adb", "main_task_gr\xfc\xdf" "e.adb",
+         {"with Main_Task_Gr\xdc\xdf" "e;"},
+         {"package body Main_Task_Gr\xdc\xdf" "e is"},
+         {}},
         {"bare end takes the specification's name, a dotted one",
          {Scratch::File("m.gpr", "project M is\n   for Main use (\"p-run.adb\");\nend M;\n"),
           Scratch::File("p.ads", "package P is\nend P;\n"),
           Scratch::File("p-run.adb", "procedure P.Run is\nbegin\n   loop\n      null;\n   end loop;\nend;\n")},
-         "p-run.adb", "main_task_p-run.adb",
+         "p-run.adb", "main_task_p_run.adb",
          {"with Main_Task_P_Run;", "procedure P.Run is", "end P.Run;"},
          {"package body Main_Task_P_Run is", "   procedure P_Run_Init;",
           "   Task_P_Run : Kivo_Dispatching_Stack_Sharing.One_Shot_Task"},
-         {},
-         false},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -770,9 +933,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
             EXPECT_EQ(package_text.find(text), std::string::npos) << text;
             EXPECT_EQ(dir.Read(spec_file).find(text), std::string::npos) << text;
         }
-        if (c.compiles) {
-            EXPECT_EQ(Compile_Errors(dir), "");
-        }
+        EXPECT_EQ(Compile_Errors(dir), "");
     }
 }
 

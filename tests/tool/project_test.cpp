@@ -111,9 +111,16 @@ TEST(Project, SourcesAndMainProcedure) {
                     "for Main use (\"main.adb\"); end P;\n"},
           {"src/main.adb", main_body}, {"src/util.ads", util}, {"src/helper.c", "int x;\n"}},
          "p.gpr", {"src/main.adb", "src/util.ads"}, {"src/main.adb"}},
+        // As gprbuild takes it: the value and the body suffix of Ada.
         {"main without extension",
-         {{"p.gpr", "project P is for Main use (\"main\"); end P;\n"}, {"main.adb", main_body}},
-         "p.gpr", {"main.adb"}, {}},
+         {{"p.gpr", "project P is for Main use (\"main\"); end P;\n"}, {"main.adb", main_body},
+          {"main.ads", "procedure Main;\n"}},
+         "p.gpr", {"main.adb", "main.ads"}, {"main.adb"}},
+        {"main without extension, the project's body suffix",
+         {{"p.gpr", "project P is for Main use (\"main\");\n"
+                    "package Naming is for Body_Suffix (\"Ada\") use \"_b.adb\"; end Naming; end P;\n"},
+          {"main_b.adb", main_body}},
+         "p.gpr", {"main_b.adb"}, {"main_b.adb"}},
         {"main with a directory part",
          {{"p.gpr", "project P is for Source_Dirs use (\"src\"); for Main use (\"src/main.adb\"); end P;\n"},
           {"src/main.adb", main_body}},

@@ -1,4 +1,5 @@
 with Ada.Exceptions;
+with Ada.Strings.Fixed;
 with Ada.Strings.Unbounded;
 with Ada.Unchecked_Deallocation;
 with GNAT.Strings;
@@ -309,6 +310,86 @@ package body Pravik_GNATCOLL is
          GNAT.Strings.Free (Mains);
          return 1;
    end Project_Is_Main_File;
+
+   --  The package and the attribute of a "package#name" reference.
+   function Package_Part (Attribute : String) return String is
+     (if Ada.Strings.Fixed.Index (Attribute, "#") = 0 then ""
+      else Attribute
+        (Attribute'First .. Ada.Strings.Fixed.Index (Attribute, "#") - 1));
+
+   function Name_Part (Attribute : String) return String is
+     (Attribute
+        (Ada.Strings.Fixed.Index (Attribute, "#") + 1 .. Attribute'Last));
+
+   ----------------------------
+   -- Project_Attribute_List --
+   ----------------------------
+
+   function Project_Attribute_List
+     (Project      : System.Address;
+      Attribute    : Interfaces.C.Strings.chars_ptr;
+      Index        : Interfaces.C.Strings.chars_ptr;
+      Use_Extended : int;
+      Sink         : Text_Sink;
+      Context      : System.Address) return int
+   is
+      Values : GNAT.Strings.String_List_Access;
+   begin
+      declare
+         Name : constant String := Interfaces.C.Strings.Value (Attribute);
+      begin
+         Values := Project_Of (Project).Attribute_Value
+           (Attribute    => Attribute_Pkg_List'
+              (Build (Package_Part (Name), Name_Part (Name))),
+            Index        => Interfaces.C.Strings.Value (Index),
+            Use_Extended => Use_Extended /= 0);
+      end;
+      if Values /= null then
+         for Value of Values.all loop
+            Send (Sink, Context, Value.all);
+         end loop;
+         GNAT.Strings.Free (Values);
+      end if;
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         GNAT.Strings.Free (Values);
+         return 1;
+   end Project_Attribute_List;
+
+   ------------------------------
+   -- Project_Attribute_String --
+   ------------------------------
+
+   function Project_Attribute_String
+     (Project      : System.Address;
+      Attribute    : Interfaces.C.Strings.chars_ptr;
+      Index        : Interfaces.C.Strings.chars_ptr;
+      Default      : Interfaces.C.Strings.chars_ptr;
+      Use_Extended : int;
+      Sink         : Text_Sink;
+      Context      : System.Address) return int
+   is
+   begin
+      declare
+         Name : constant String := Interfaces.C.Strings.Value (Attribute);
+      begin
+         Send
+           (Sink, Context,
+            Project_Of (Project).Attribute_Value
+              (Attribute    => Attribute_Pkg_String'
+                 (Build (Package_Part (Name), Name_Part (Name))),
+               Index        => Interfaces.C.Strings.Value (Index),
+               Default      => Interfaces.C.Strings.Value (Default),
+               Use_Extended => Use_Extended /= 0));
+      end;
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Project_Attribute_String;
 
    ----------------------------
    -- Project_File_From_Unit --

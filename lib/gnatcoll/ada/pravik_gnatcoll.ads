@@ -86,6 +86,30 @@ package Pravik_GNATCOLL is
      with Export, Convention => C,
           External_Name => "pravik_gnatcoll_project_is_main_file";
 
+   function Project_Attribute_List
+     (Project      : System.Address;
+      Attribute    : Interfaces.C.Strings.chars_ptr;
+      Index        : Interfaces.C.Strings.chars_ptr;
+      Use_Extended : int;
+      Sink         : Text_Sink;
+      Context      : System.Address) return int
+     with Export, Convention => C,
+          External_Name => "pravik_gnatcoll_project_attribute_list";
+   --  Attribute: "name" for a top-level attribute, "package#name" for one of
+   --  a package, as GNATCOLL writes them. Sinks each value of the list.
+
+   function Project_Attribute_String
+     (Project      : System.Address;
+      Attribute    : Interfaces.C.Strings.chars_ptr;
+      Index        : Interfaces.C.Strings.chars_ptr;
+      Default      : Interfaces.C.Strings.chars_ptr;
+      Use_Extended : int;
+      Sink         : Text_Sink;
+      Context      : System.Address) return int
+     with Export, Convention => C,
+          External_Name => "pravik_gnatcoll_project_attribute_string";
+   --  As above, for an attribute of one value; sinks it, or Default.
+
    function Project_File_From_Unit
      (Project   : System.Address;
       Unit_Name : Interfaces.C.Strings.chars_ptr;

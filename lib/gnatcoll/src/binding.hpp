@@ -28,6 +28,11 @@ int pravik_gnatcoll_project_source_files(void* project, int recursive, pravik_gn
                                          void* context);
 int pravik_gnatcoll_project_is_main_file(void* project, const char* file, int case_sensitive,
                                          int* result);
+int pravik_gnatcoll_project_attribute_list(void* project, const char* attribute, const char* index,
+                                           int use_extended, pravik_gnatcoll_sink sink, void* context);
+int pravik_gnatcoll_project_attribute_string(void* project, const char* attribute, const char* index,
+                                             const char* default_value, int use_extended,
+                                             pravik_gnatcoll_sink sink, void* context);
 int pravik_gnatcoll_project_file_from_unit(void* project, const char* unit_name, int part,
                                            const char* language, pravik_gnatcoll_sink sink,
                                            void* context);

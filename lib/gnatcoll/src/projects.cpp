@@ -78,6 +78,26 @@ bool Is_Main_File(const Project_Type& project, const std::string& file, bool cas
     return result != 0;
 }
 
+std::vector<std::string> Attribute_Value(const Project_Type& project, const Attribute_Pkg_List& attribute,
+                                         const std::string& index, bool use_extended) {
+    if (project.Is_No_Project()) return {};
+    Binding::Texts values;
+    Check(pravik_gnatcoll_project_attribute_list(project.Handle(), attribute.Name.c_str(), index.c_str(),
+                                                 use_extended, values.Callback(), values.Context()));
+    return std::move(values.Get());
+}
+
+std::string Attribute_Value(const Project_Type& project, const Attribute_Pkg_String& attribute,
+                            const std::string& index, const std::string& default_value, bool use_extended) {
+    if (project.Is_No_Project()) return default_value;
+    Binding::Texts value;
+    Check(pravik_gnatcoll_project_attribute_string(project.Handle(), attribute.Name.c_str(), index.c_str(),
+                                                   default_value.c_str(), use_extended, value.Callback(),
+                                                   value.Context()));
+    const auto& texts = value.Get();
+    return texts.empty() ? default_value : texts.front();
+}
+
 std::string File_From_Unit(const Project_Type& project, const std::string& unit_name,
                            Unit_Parts part, const std::string& language) {
     Binding::Texts result;

@@ -8,6 +8,7 @@
 
 namespace Libadalang::Rewriting {
 
+using Analysis::Grammar_Rule;
 using Implementation::Bare_Node;
 using Implementation::Context_Impl;
 using Implementation::Unit_Impl;
@@ -15,10 +16,17 @@ using Langkit_Support::Text::Text_Type;
 
 struct Node_Rewriting_State {
     Rewriting_State* Owner = nullptr;
-    Unit_Rewriting_State* Unit = nullptr;
+    Unit_Rewriting_State* Unit = nullptr;  // null for a created node
     Bare_Node* Node = nullptr;
     bool Children_Loaded = false;
     std::vector<Bare_Node*> Children;  // as edited; filled on first use
+
+    // A node created from a template: its text, whether it stands in a tree,
+    // and the node of the tree whose place it took (null when inserted).
+    bool Created = false;
+    Text_Type Created_Text;
+    bool Tied = false;
+    Bare_Node* Replaces = nullptr;
 };
 
 struct Unit_Rewriting_State {
@@ -26,6 +34,8 @@ struct Unit_Rewriting_State {
     Unit_Impl* Unit = nullptr;
     bool Modified = false;
     std::vector<Bare_Node*> Removed;
+    std::vector<Node_Rewriting_State*> Replacements;    // created nodes put in place of others
+    std::vector<Node_Rewriting_State*> Inserted_Into;   // lists that were given created nodes
 };
 
 struct Rewriting_State {
@@ -34,6 +44,7 @@ struct Rewriting_State {
     std::map<Unit_Impl*, std::unique_ptr<Unit_Rewriting_State>> Units;
     std::map<Bare_Node*, std::unique_ptr<Node_Rewriting_State>> Nodes;
     std::vector<Unit_Rewriting_State*> Modified_Units;
+    std::vector<std::unique_ptr<Unit_Impl>> Templates;  // hold the created nodes' trees
 };
 
 namespace {
@@ -119,6 +130,23 @@ Analysis_Unit Unit_Value(Unit_Impl* unit) {
     return Analysis_Unit(unit->Context->shared_from_this(), unit);
 }
 
+void Mark_Modified(Unit_Rewriting_State& unit) {
+    if (!unit.Modified) {
+        unit.Modified = true;
+        unit.Owner->Modified_Units.push_back(&unit);
+    }
+}
+
+// A created node that is not in a tree yet, as Replace and Insert_Child take it.
+Node_Rewriting_State& Untied_New_Node(const Node_Rewriting_Handle& handle, const char* operation) {
+    Node_Rewriting_State& state = Checked(handle);
+    if (!state.Created || state.Tied) {
+        Ada::Raise(Ada::Program_Error,
+                   std::string(operation) + ": the new node must be created and not yet in a tree");
+    }
+    return state;
+}
+
 // ---- New text of an edited unit ----------------------------------------------
 
 struct Span {
@@ -136,30 +164,65 @@ Span Token_Span(const Unit_Impl& unit, const Bare_Node& node) {
     return {first.Offset, static_cast<size_t>(last.Offset) + last.Length};
 }
 
+// Where the line that holds Offset begins.
+size_t Line_Start(const Text_Type& text, size_t offset) {
+    while (offset > 0 && text[offset - 1] != U'\n') --offset;
+    return offset;
+}
+
+// Whether only blanks stand before Offset on its line.
+bool Starts_Line(const Text_Type& text, size_t offset) {
+    size_t before = offset;
+    while (before > 0 && Is_Blank(text[before - 1])) --before;
+    return before == 0 || text[before - 1] == U'\n';
+}
+
+// The blanks that open the line holding Offset.
+Text_Type Indentation(const Text_Type& text, size_t offset) {
+    const size_t start = Line_Start(text, offset);
+    size_t end = start;
+    while (end < text.size() && Is_Blank(text[end])) ++end;
+    return text.substr(start, end - start);
+}
+
+// The offset just after the line end that follows Offset when only blanks
+// (and, with Comment_Allowed, a comment) stand between them; npos otherwise.
+// The end of the text counts as a line end.
+size_t Past_Line_End(const Text_Type& text, size_t offset, bool comment_allowed) {
+    size_t at = offset;
+    while (at < text.size() && Is_Blank(text[at])) ++at;
+    if (comment_allowed && text.compare(at, 2, U"--") == 0) {
+        while (at < text.size() && text[at] != U'\n') ++at;
+    }
+    if (at < text.size() && text[at] == U'\r' && at + 1 < text.size() && text[at + 1] == U'\n') ++at;
+    if (at == text.size()) return at;
+    return text[at] == U'\n' ? at + 1 : Text_Type::npos;
+}
+
 // A removed span that stood alone on its lines takes with it the blanks
 // before it on its first line and its line end (blanks before the line end
 // too); otherwise only its own text goes.
 Span Widen(const Text_Type& text, Span span) {
-    size_t before = span.First;
-    while (before > 0 && Is_Blank(text[before - 1])) --before;
-    const bool starts_line = before == 0 || text[before - 1] == U'\n';
-
-    size_t after = span.Last;
-    while (after < text.size() && Is_Blank(text[after])) ++after;
-    if (after < text.size() && text[after] == U'\r' && after + 1 < text.size() &&
-        text[after + 1] == U'\n') {
-        ++after;
-    }
-    const bool ends_line = after == text.size() || text[after] == U'\n';
-
-    if (starts_line && ends_line) return {before, after < text.size() ? after + 1 : after};
-    return span;
+    if (!Starts_Line(text, span.First)) return span;
+    const size_t past = Past_Line_End(text, span.Last, /*comment_allowed=*/false);
+    if (past == Text_Type::npos) return span;
+    return {Line_Start(text, span.First), past};
 }
 
-Text_Type New_Text(const Unit_Rewriting_State& state) {
+// One change of the old text: the code points First .. Last - 1 give way to
+// Text (an insertion when the span is empty).
+struct Edit {
+    size_t First;
+    size_t Last;
+    Text_Type Text;
+};
+
+// The removals, each widened; children removed side by side (nested ones,
+// or several on one line with only blanks between) are one removal, so their
+// line goes as a whole.
+void Add_Removals(const Unit_Rewriting_State& state, std::vector<Edit>& edits) {
     const Unit_Impl& unit = *state.Unit;
     const Text_Type& text = unit.Text;
-
     std::vector<Span> spans;
     for (const Bare_Node* node : state.Removed) {
         Span span = Token_Span(unit, *node);
@@ -168,8 +231,6 @@ Text_Type New_Text(const Unit_Rewriting_State& state) {
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.First < b.First; });
 
-    // Children removed side by side (nested ones, or several on one line with
-    // only blanks between) are one removal, so their line goes as a whole.
     std::vector<Span> merged;
     for (const Span& span : spans) {
         if (!merged.empty()) {
@@ -183,15 +244,100 @@ Text_Type New_Text(const Unit_Rewriting_State& state) {
         }
         merged.push_back(span);
     }
+    for (const Span& span : merged) {
+        const Span wide = Widen(text, span);
+        edits.push_back({wide.First, wide.Last, {}});
+    }
+}
+
+// A node's text, in the old text, that stands for a child of an edited list:
+// an original child's own, or that of the node a created child replaced;
+// none for an inserted child.
+const Bare_Node* Place_Holder(const Rewriting_State& owner, const Unit_Impl& unit, Bare_Node* child) {
+    if (child == nullptr) return nullptr;
+    if (child->Unit == &unit) return child;
+    auto it = owner.Nodes.find(child);
+    return it == owner.Nodes.end() ? nullptr : it->second->Replaces;
+}
+
+// The insertion of a created child of an edited list: on a line of its own
+// before the next child that has a place in the old text, at that child's
+// indentation; else after the previous one; else where the list's first
+// original child stood; else one level below the line of the token before
+// the (empty) list.
+Edit Insertion(const Rewriting_State& owner, const Unit_Impl& unit, const Bare_Node& list,
+               const std::vector<Bare_Node*>& children, size_t position, const Text_Type& new_text) {
+    const Text_Type& text = unit.Text;
+    auto before_node = [&](const Bare_Node& anchor) -> Edit {
+        const Span span = Token_Span(unit, anchor);
+        if (Starts_Line(text, span.First)) {
+            const size_t start = Line_Start(text, span.First);
+            return {start, start, Indentation(text, span.First) + new_text + U"\n"};
+        }
+        return {span.First, span.First, new_text + U" "};
+    };
+    auto after = [&](size_t end, const Text_Type& indentation) -> Edit {
+        const size_t past = Past_Line_End(text, end, /*comment_allowed=*/true);
+        if (past == Text_Type::npos) return {end, end, U" " + new_text};
+        const bool unterminated = past == text.size() && (past == 0 || text[past - 1] != U'\n');
+        return {past, past, (unterminated ? U"\n" : U"") + indentation + new_text + U"\n"};
+    };
+
+    for (size_t i = position + 1; i < children.size(); ++i) {
+        if (const Bare_Node* anchor = Place_Holder(owner, unit, children[i])) return before_node(*anchor);
+    }
+    for (size_t i = position; i-- > 0;) {
+        if (const Bare_Node* anchor = Place_Holder(owner, unit, children[i])) {
+            const Span span = Token_Span(unit, *anchor);
+            return after(span.Last, Indentation(text, span.First));
+        }
+    }
+    for (uint32_t i = 0; i < list.Child_Count; ++i) {
+        if (list.Children[i] != nullptr && !list.Children[i]->Is_Ghost()) return before_node(*list.Children[i]);
+    }
+    if (list.Token_Start == 0) return {0, 0, new_text + U"\n"};
+    const auto& previous = unit.Significant_Token(list.Token_Start - 1);
+    const size_t end = static_cast<size_t>(previous.Offset) + previous.Length;
+    return after(end, Indentation(text, previous.Offset) + U"   ");
+}
+
+Text_Type New_Text(const Unit_Rewriting_State& state) {
+    const Unit_Impl& unit = *state.Unit;
+    const Text_Type& text = unit.Text;
+
+    std::vector<Edit> edits;
+    Add_Removals(state, edits);
+    for (const Node_Rewriting_State* created : state.Replacements) {
+        const Span span = Token_Span(unit, *created->Replaces);
+        edits.push_back({span.First, span.Last, created->Created_Text});
+    }
+    for (Node_Rewriting_State* list : state.Inserted_Into) {
+        const std::vector<Bare_Node*>& children = Edited_Children(*list);
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (children[i] == nullptr || children[i]->Unit == &unit) continue;
+            const Node_Rewriting_State& created = *state.Owner->Nodes.at(children[i]);
+            if (created.Replaces != nullptr) continue;
+            edits.push_back(Insertion(*state.Owner, unit, *list->Node, children, i, created.Created_Text));
+        }
+    }
+    // Insertions at one offset keep their order, and come before a span
+    // that starts there.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.First != b.First ? a.First < b.First : a.Last - a.First < b.Last - b.First;
+    });
 
     Text_Type result;
     result.reserve(text.size());
     size_t next = 0;
-    for (const Span& span : merged) {
-        Span wide = Widen(text, span);
-        wide.First = std::max(wide.First, next);
-        if (wide.First > next) result.append(text, next, wide.First - next);
-        next = std::max(next, wide.Last);
+    for (const Edit& edit : edits) {
+        // An edit inside text already removed goes with it.
+        if (edit.First < next) {
+            if (edit.Last <= next) continue;
+        } else {
+            result.append(text, next, edit.First - next);
+        }
+        result += edit.Text;
+        next = std::max(next, edit.Last);
     }
     if (next < text.size()) result.append(text, next, text.size() - next);
     return result;
@@ -286,11 +432,79 @@ void Remove_Child(const Node_Rewriting_Handle& handle, int index) {
     Bare_Node* removed = children[index - 1];
     children.erase(children.begin() + (index - 1));
     Unit_Rewriting_State& unit = *state.Unit;
-    if (removed != nullptr) unit.Removed.push_back(removed);
-    if (!unit.Modified) {
-        unit.Modified = true;
-        state.Owner->Modified_Units.push_back(&unit);
+    if (removed != nullptr && removed->Unit == unit.Unit) {
+        unit.Removed.push_back(removed);
+    } else if (removed != nullptr) {
+        // A created child leaves the tree again; it had no text of its own here.
+        Node_Rewriting_State& created = *state.Owner->Nodes.at(removed);
+        created.Tied = false;
+        if (created.Replaces != nullptr) unit.Removed.push_back(created.Replaces);
+        std::erase(unit.Replacements, &created);
+        created.Replaces = nullptr;
     }
+    Mark_Modified(unit);
+}
+
+Node_Rewriting_Handle Create_From_Template(const Rewriting_Handle& handle, const Text_Type& template_text,
+                                           Grammar_Rule rule) {
+    Rewriting_State& state = Open_State(handle);
+    std::shared_ptr<Context_Impl> context = state.Context.lock();
+    auto unit = std::make_unique<Unit_Impl>();
+    unit->Context = context.get();
+    unit->Charset = context ? context->Charset : std::string();
+    unit->Text = template_text;
+    unit->Parse(rule);
+    if (!unit->Diagnostics.empty() || unit->Root == nullptr) {
+        Ada::Raise("LANGKIT_SUPPORT.ERRORS.REWRITING.TEMPLATE_INSTANTIATION_ERROR",
+                   "the template does not parse under its rule");
+    }
+    Bare_Node* root = unit->Root;
+    state.Templates.push_back(std::move(unit));
+
+    auto created = std::make_unique<Node_Rewriting_State>();
+    created->Owner = &state;
+    created->Node = root;
+    created->Created = true;
+    created->Created_Text = template_text;
+    Node_Rewriting_State* result = created.get();
+    state.Nodes[root] = std::move(created);
+    return Node_Rewriting_Handle(result);
+}
+
+void Replace(const Node_Rewriting_Handle& handle, const Node_Rewriting_Handle& by) {
+    Node_Rewriting_State& state = Checked(handle);
+    Node_Rewriting_State& created = Untied_New_Node(by, "Replace");
+    if (state.Created) Ada::Raise(Ada::Program_Error, "Replace: only a node of a unit's tree can be replaced");
+    Bare_Node* parent = state.Node->Parent;
+    if (parent == nullptr) Ada::Raise(Ada::Program_Error, "Replace: a unit's root cannot be replaced");
+    std::vector<Bare_Node*>& siblings = Edited_Children(Node_State(*state.Owner, parent));
+    auto slot = std::find(siblings.begin(), siblings.end(), state.Node);
+    if (slot == siblings.end()) Ada::Raise(Ada::Program_Error, "Replace: the node is no longer in the tree");
+    *slot = created.Node;
+    created.Tied = true;
+    created.Replaces = state.Node;
+    state.Unit->Replacements.push_back(&created);
+    Mark_Modified(*state.Unit);
+}
+
+void Insert_Child(const Node_Rewriting_Handle& handle, int index, const Node_Rewriting_Handle& child) {
+    Node_Rewriting_State& state = Checked(handle);
+    Node_Rewriting_State& created = Untied_New_Node(child, "Insert_Child");
+    if (state.Created || !Implementation::Is_List_Kind(state.Node->Kind)) {
+        Ada::Raise(Ada::Program_Error, "Insert_Child on a node that is not a list of a unit's tree");
+    }
+    std::vector<Bare_Node*>& children = Edited_Children(state);
+    if (index < 1 || index > static_cast<int>(children.size()) + 1) {
+        Ada::Raise(Ada::Constraint_Error, "Insert_Child: index " + std::to_string(index) +
+                                              " not in 1 .. " + std::to_string(children.size() + 1));
+    }
+    children.insert(children.begin() + (index - 1), created.Node);
+    created.Tied = true;
+    Unit_Rewriting_State& unit = *state.Unit;
+    if (std::find(unit.Inserted_Into.begin(), unit.Inserted_Into.end(), &state) == unit.Inserted_Into.end()) {
+        unit.Inserted_Into.push_back(&state);
+    }
+    Mark_Modified(unit);
 }
 
 Apply_Result Apply(Rewriting_Handle& handle) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gnatcoll/vfs.hpp"
 
@@ -85,6 +86,28 @@ VFS::File_Array_Access Source_Files(const Project_Type& project, bool recursive 
 // or a base name) is named by the project's Main attribute, taken from the
 // extended project when the project sets none. False for No_Project.
 bool Is_Main_File(const Project_Type& project, const std::string& file, bool case_sensitive = true);
+
+// A reference to a project attribute as GNATCOLL writes it: "main" for a
+// top-level attribute, "naming#body_suffix" for one of a package.
+struct Attribute_Pkg_List {
+    std::string Name;
+};
+struct Attribute_Pkg_String {
+    std::string Name;
+};
+
+inline const Attribute_Pkg_List Main_Attribute{"main"};
+inline const Attribute_Pkg_String Impl_Suffix_Attribute{"naming#body_suffix"};
+
+// The values of a list attribute (none when it is not set); with
+// Use_Extended, those of the extended project when the project sets none.
+std::vector<std::string> Attribute_Value(const Project_Type& project, const Attribute_Pkg_List& attribute,
+                                         const std::string& index = "", bool use_extended = false);
+// The value of a single attribute, Default when it is not set. The naming
+// suffixes of a language (Index) come with the library's default for it.
+std::string Attribute_Value(const Project_Type& project, const Attribute_Pkg_String& attribute,
+                            const std::string& index = "", const std::string& default_value = "",
+                            bool use_extended = false);
 
 // The base name of the file that holds a unit (a dotted name), empty when the
 // project does not know it.

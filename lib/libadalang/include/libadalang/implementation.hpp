@@ -97,7 +97,9 @@ private:
 
 struct Context_Impl;
 
-enum class Grammar_Rule { Compilation_Rule };
+// Compilation_Rule reads a whole source; Pragma_Rule a single pragma (the
+// text of a node made for a rewriting).
+enum class Grammar_Rule { Compilation_Rule, Pragma_Rule };
 
 struct Unit_Impl {
     Context_Impl* Context = nullptr;

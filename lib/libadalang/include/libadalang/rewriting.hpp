@@ -4,9 +4,9 @@
 // Edits are kept apart from the trees until Apply: Child and Children_Count on
 // analysis nodes keep reading the unchanged tree, while a node's rewriting
 // handle sees the edits made so far. The new text of a modified unit is its
-// old text with the removed children cut out, everything else kept byte for
-// byte; a child that stood alone on its lines takes its line's leading blanks
-// and its line end with it.
+// old text with the removed children cut out and the new nodes' texts put in,
+// everything else kept byte for byte; a child that stood alone on its lines
+// takes its line's leading blanks and its line end with it.
 #pragma once
 
 #include <memory>
@@ -97,6 +97,32 @@ Node_Rewriting_Handle Child(const Node_Rewriting_Handle& handle, int index);
 // children move down by one. PROGRAM_ERROR for a node that is not a list,
 // CONSTRAINT_ERROR for an index outside 1 .. Children_Count.
 void Remove_Child(const Node_Rewriting_Handle& handle, int index);
+
+// A new node parsed from Template (its text, kept as written) under Rule; it
+// stands in no tree until Replace or Insert_Child puts it there. Templates
+// take no arguments here. LANGKIT_SUPPORT.ERRORS.REWRITING.
+// TEMPLATE_INSTANTIATION_ERROR when the text does not parse.
+Node_Rewriting_Handle Create_From_Template(const Rewriting_Handle& handle,
+                                           const Langkit_Support::Text::Text_Type& template_text,
+                                           Analysis::Grammar_Rule rule);
+
+// Puts By, a new node in no tree, in the place of the node of Handle, a node
+// of a unit's tree: By's text takes the place of the node's text (from its
+// first to its last token), so a node alone on its line keeps its
+// indentation. PROGRAM_ERROR for a new or removed node, a unit's root, or a
+// By that is not a new node in no tree.
+void Replace(const Node_Rewriting_Handle& handle, const Node_Rewriting_Handle& by);
+
+// Inserts Child, a new node in no tree, at Index (from 1) of a list as already
+// edited; later children move up by one. Its text goes on a line of its own
+// before the next child that has a text in the unit, at that child's
+// indentation (beside it when that child does not begin its line); else
+// after the previous one, at its indentation; else where the list's first
+// child stood; in a list that had no children, on the line after the token
+// before the list, three blanks deeper than that line. PROGRAM_ERROR for a
+// node that is not a list of a unit's tree or a Child that is not a new node
+// in no tree, CONSTRAINT_ERROR for an index outside 1 .. Children_Count + 1.
+void Insert_Child(const Node_Rewriting_Handle& handle, int index, const Node_Rewriting_Handle& child);
 
 struct Apply_Result {
     bool Success = true;

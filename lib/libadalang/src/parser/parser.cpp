@@ -201,9 +201,9 @@ void Set_Parents(Bare_Node* root) {
 }
 }  // namespace
 
-Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule) {
+Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule rule) {
     Parser parser(unit);
-    Bare_Node* root = parser.Parse_Root();
+    Bare_Node* root = rule == Grammar_Rule::Pragma_Rule ? parser.Parse_Pragma_Root() : parser.Parse_Root();
     Set_Parents(root);
     if (root) root->Parent = nullptr;
     return root;

@@ -37,6 +37,8 @@ public:
 
     // The root: a pragma list, one compilation unit, or a compilation unit list.
     Node Parse_Root();
+    // The root under Pragma_Rule: one pragma and nothing after it.
+    Node Parse_Pragma_Root();
 
     // ---- Infrastructure (parser.cpp) ---------------------------------------
 

@@ -38,6 +38,16 @@ Node Parser::Parse_Root() {
     return Make_List(Ada_Compilation_Unit_List, start, units);
 }
 
+Node Parser::Parse_Pragma_Root() {
+    Node pragma = Parse_Pragma();
+    if (!pragma) {
+        Error("Expected \"pragma\", got \"" + std::string(Token_Kind_Name(Tok())) + "\"");
+    } else if (!At(Token_Kind::Ada_Termination)) {
+        Error("End of input expected, got \"" + std::string(Token_Kind_Name(Tok())) + "\"");
+    }
+    return pragma;
+}
+
 // compilation_unit ::= context_clause (library_item | subunit) {pragma}
 Node Parser::Parse_Compilation_Unit() {
     Depth_Guard guard(*this);
