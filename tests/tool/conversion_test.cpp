@@ -768,29 +768,47 @@ TEST(Main_Procedure_Conversion, Whole_Program_In_One_Run) {
     EXPECT_EQ(Compile_Errors(dir), "");
 }
 
-// A project whose sources all lie under src/, with a child unit as its main
-// named without extension: the converted program lands there, the
-// specification that declared only tasks keeps its body, and the project
-// builds (compile only) with gprbuild.
-TEST(Main_Procedure_Conversion, Project_Under_Src_Builds) {
+// Projects whose sources lie under src/ (and include/), with their main
+// there, convert into programs that build (compile only) with gprbuild:
+// - station: a child unit as main named without extension, a specification
+//   that declares only tasks;
+// - ravenscar: periodic tasks with use clauses, named numbers and objects
+//   that name each other, priorities as constants, expressions and pragmas
+//   (in a task definition and in the main's declarative part), a pragma
+//   before a main loop, a child package, specifications sorted before their
+//   bodies.
+TEST(Main_Procedure_Conversion, Projects_Under_Src_Build) {
     const std::string gprbuild = On_Path("gprbuild");
     if (gprbuild.empty()) GTEST_SKIP() << "gprbuild is not installed";
-    std::vector<Scratch::Entry> entries = Fixture_Entries("station");
-    entries.push_back(Scratch::File("src/kivo_dispatching_stack_sharing.ads",
-                                    Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads")));
-    Scratch::Directory dir(entries);
-    Scratch::Result run = Scratch::Run_Pravik(dir, {"station.gpr"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Expected("station", "stdout"));
-    for (const char* file : {"src/station.ads", "src/station-run.adb", "src/main_task_station_run.adb",
-                             "src/main_task_station_run.ads"}) {
-        SCOPED_TRACE(file);
-        EXPECT_EQ(dir.Read(file), Expected("station", file));
+    for (const char* fixture : {"station", "ravenscar"}) {
+        SCOPED_TRACE(fixture);
+        std::vector<Scratch::Entry> entries = Fixture_Entries(fixture);
+        entries.push_back(Scratch::File("src/kivo_dispatching_stack_sharing.ads",
+                                        Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads")));
+        Scratch::Directory dir(entries);
+        Scratch::Result run = Scratch::Run_Pravik(dir, {"station.gpr"});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, Expected(fixture, "stdout"));
+        const fs::path expected = fs::path(Fixtures) / fixture / "expected";
+        for (const auto& item : fs::recursive_directory_iterator(expected)) {
+            const std::string file = item.path().lexically_relative(expected).string();
+            if (!item.is_regular_file() || file == "stdout") continue;
+            SCOPED_TRACE(file);
+            EXPECT_EQ(dir.Read(file), Expected(fixture, file));
+        }
+        for (const Scratch::Entry& entry : entries) {
+            SCOPED_TRACE(entry.Path);
+            if (dir.Exists(entry.Path + ".orig")) {
+                EXPECT_EQ(dir.Read(entry.Path + ".orig"), entry.Content);
+                EXPECT_TRUE(fs::exists(expected / entry.Path));
+            } else {
+                EXPECT_EQ(dir.Read(entry.Path), entry.Content);
+            }
+        }
+        EXPECT_EQ(Compile_Errors(dir), "");
+        Scratch::Result build = Scratch::Run(gprbuild, {"-c", "-p", "-q", "-P", "station.gpr"}, dir.Path());
+        EXPECT_EQ(build.Status, 0) << build.Out << build.Err;
     }
-    EXPECT_FALSE(dir.Exists("main_task_station_run.adb"));
-    EXPECT_EQ(Compile_Errors(dir), "");
-    Scratch::Result build = Scratch::Run(gprbuild, {"-c", "-p", "-q", "-P", "station.gpr"}, dir.Path());
-    EXPECT_EQ(build.Status, 0) << build.Out << build.Err;
 }
 
 TEST(Main_Procedure_Conversion, Main_Forms) {
