@@ -709,7 +709,9 @@ TEST(Package_Spec_Rewriting, Finds_The_Body_Through_The_Project) {
     });
     Scratch::Result run = Scratch::Run_Pravik(dir, {"p.gpr"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(Scratch::Processed(run.Out), (std::vector<std::string>{"station.ads", "station.adb"}));
+    EXPECT_EQ(run.Out,
+              "Processing file: station.ads\n  - Processing task Sampler\n"
+              "Processing file: station.adb\n  - Processing task Sampler\n\nDone.\n");
     EXPECT_EQ(dir.Read("include/station.ads"), "package Station is\n   pragma Elaborate_Body;\nend Station;\n\n");
     EXPECT_EQ(Compile_Errors(dir), "");
 }
