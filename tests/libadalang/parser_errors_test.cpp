@@ -17,6 +17,9 @@ struct Error_Case {
     std::string Source;
     const char* First_Diagnostic;  // "" when the source is well formed
     Ada_Node_Kind_Type Root_Kind;
+    // When set, every diagnostic ("input:L:C: message" lines) and the whole tree.
+    const char* Diagnostics = nullptr;
+    const char* Dump = nullptr;
 };
 
 std::string Nested_Parentheses(int depth) {
@@ -25,13 +28,18 @@ std::string Nested_Parentheses(int depth) {
 }
 
 const Error_Case Error_Cases[] = {
-    {"missing_semicolon", "procedure P is\nbegin\n   null\nend P;\n", "3:4: Missing ';'", Ada_Compilation_Unit},
+    // Reported at the token where the ';' was expected.
+    {"missing_semicolon", "procedure P is\nbegin\n   null\nend P;\n", "4:1: Missing ';'", Ada_Compilation_Unit},
     {"unterminated_string", "package Q is\n   X : String := \"abc;\nend Q;\n", "2:18: Invalid token, ignored",
      Ada_Compilation_Unit},
     {"stray_end_after_the_unit", "procedure P is begin null; end P;\nend;\n", "2:1: Skipped token end",
      Ada_Compilation_Unit_List},
     {"truncated_file", "package body P is\n   procedure X is\n   begin\n      null;\n",
-     "Expected 'end', got Termination", Ada_Compilation_Unit},
+     "2:4: Cannot parse <subp_body>", Ada_Compilation_Unit, R"(input:2:4: Cannot parse <subp_body>
+input:5:1: Expected 'end', got Termination
+input:1:1: Cannot parse <package_body>
+input:5:1: Expected 'end', got Termination
+)"},
     // In iso-8859-1, 0xFF and 0xFE are letters: an identifier between invalid bytes.
     {"binary_bytes", std::string("\x01\x02\xff\xfe\x00\x7f", 6), "1:1: Invalid token, ignored",
      Ada_Compilation_Unit},
@@ -82,11 +90,11 @@ const Error_Case Error_Cases[] = {
      "1:30: Expected ')', got '=>'", Ada_Compilation_Unit},
     // Task and protected definitions and accept statements end with a single identifier.
     {"dotted_end_name_of_a_task_definition", "package P is\n   task T is\n   end A.B;\nend P;\n",
-     "3:8: Missing ';'", Ada_Compilation_Unit},
+     "3:9: Missing ';'", Ada_Compilation_Unit},
     {"dotted_end_name_of_a_protected_definition", "package P is\n   protected O is\n   end A.B;\nend P;\n",
-     "3:8: Missing ';'", Ada_Compilation_Unit},
+     "3:9: Missing ';'", Ada_Compilation_Unit},
     {"dotted_end_name_of_an_accept_statement",
-     "separate (P) task body T is begin\n   accept E do null; end A.B;\nend T;\n", "2:26: Missing ';'",
+     "separate (P) task body T is begin\n   accept E do null; end A.B;\nend T;\n", "2:27: Missing ';'",
      Ada_Compilation_Unit},
     // An at clause names a direct name, a record representation a static name.
     {"at_clause_with_a_dotted_name", "package P is\n   for A.B use at 16#10#;\nend P;\n",
@@ -94,6 +102,98 @@ const Error_Case Error_Cases[] = {
     // (its "end record" then closes the package, and the rest is skipped)
     {"record_representation_of_a_call", "package P is\n   for R (1) use record\n   end record;\nend P;\n",
      "2:18: Expected expression, got 'record'", Ada_Compilation_Unit_List},
+    // A rule that fails after its cut point keeps the fields it parsed, and
+    // its node and those around it (lists aside) are incomplete and reach up
+    // to the next token; the tokens left over are units of their own.
+    {"subprogram_body_without_begin", "procedure Test_Incorrect is\nend Test_Incorrect;\n",
+     "1:1: Cannot parse <subp_body>", Ada_Compilation_Unit_List, R"(input:1:1: Cannot parse <subp_body>
+input:2:1: Expected 'begin', got 'end'
+input:2:1: Skipped token end
+input:2:5: Skipped token Test_Incorrect
+input:2:19: Skipped token ;
+)",
+     R"(CompilationUnitList[1:1-2:20]
+|  CompilationUnit[1:1-2:1] <<INCOMPLETE>>
+|  |prelude:
+|  |  AdaNodeList[1:1-1:1]: <empty list>
+|  |body:
+|  |  LibraryItem[1:1-2:1] <<INCOMPLETE>>
+|  |  |has_private:
+|  |  |  PrivateAbsent[1:1-1:1]
+|  |  |item:
+|  |  |  SubpBody[1:1-2:1] <<INCOMPLETE>>
+|  |  |  |overriding:
+|  |  |  |  OverridingUnspecified[1:1-1:1]
+|  |  |  |subp_spec:
+|  |  |  |  SubpSpec[1:1-1:25]
+|  |  |  |  |subp_kind:
+|  |  |  |  |  SubpKindProcedure[1:1-1:10]
+|  |  |  |  |subp_name:
+|  |  |  |  |  DefiningName[1:11-1:25]
+|  |  |  |  |  |name:
+|  |  |  |  |  |  Id[1:11-1:25]: Test_Incorrect
+|  |  |  |  |subp_params: <null>
+|  |  |  |  |subp_returns: <null>
+|  |  |  |aspects: <null>
+|  |  |  |decls:
+|  |  |  |  DeclarativePart[1:28-2:1]
+|  |  |  |  |decls:
+|  |  |  |  |  AdaNodeList[1:28-1:28]: <empty list>
+|  |  |  |stmts: <null>
+|  |  |  |end_name: <null>
+|  |pragmas:
+|  |  PragmaNodeList[1:28-1:28]: <empty list>
+|  CompilationUnit[2:1-2:4]
+|  |prelude:
+|  |  AdaNodeList[1:28-1:28]: <empty list>
+|  |body:
+|  |  LibraryItem[2:1-2:4]
+|  |  |has_private:
+|  |  |  PrivateAbsent[1:28-1:28]
+|  |  |item:
+|  |  |  ErrorDecl[2:1-2:4]
+|  |pragmas:
+|  |  PragmaNodeList[2:4-2:4]: <empty list>
+|  CompilationUnit[2:5-2:19]
+|  |prelude:
+|  |  AdaNodeList[2:4-2:4]: <empty list>
+|  |body:
+|  |  LibraryItem[2:5-2:19]
+|  |  |has_private:
+|  |  |  PrivateAbsent[2:4-2:4]
+|  |  |item:
+|  |  |  ErrorDecl[2:5-2:19]
+|  |pragmas:
+|  |  PragmaNodeList[2:19-2:19]: <empty list>
+|  CompilationUnit[2:19-2:20]
+|  |prelude:
+|  |  AdaNodeList[2:19-2:19]: <empty list>
+|  |body:
+|  |  LibraryItem[2:19-2:20]
+|  |  |has_private:
+|  |  |  PrivateAbsent[2:19-2:19]
+|  |  |item:
+|  |  |  ErrorDecl[2:19-2:20]
+|  |pragmas:
+|  |  PragmaNodeList[2:20-2:20]: <empty list>
+)"},
+    // A nested body that stops early leaves its "end" to the body around it,
+    // whose own "end" is then left over.
+    {"nested_body_without_begin", "package body P is\n   procedure Q is\n   end Q;\nend P;\n",
+     "2:4: Cannot parse <subp_body>", Ada_Compilation_Unit_List, R"(input:2:4: Cannot parse <subp_body>
+input:3:4: Expected 'begin', got 'end'
+input:4:1: Skipped token end
+input:4:5: Skipped token P
+input:4:6: Skipped token ;
+)"},
+    {"package_without_is", "package P\n   X : Integer;\nend P;\n", "1:1: Cannot parse <package_decl>",
+     Ada_Compilation_Unit_List},
+    {"task_body_without_end", "separate (P) task body T is begin\n   null;\n", "1:14: Cannot parse <task_body>",
+     Ada_Compilation_Unit, R"(input:1:14: Cannot parse <task_body>
+input:3:1: Expected 'end', got Termination
+)"},
+    {"bad_brackets_encoding", "package P is\n   X : Integer := A[\"123\"];\nend P;\n",
+     "2:19: invalid brackets encoding", Ada_Compilation_Unit},
 };
 
 class Malformed : public ::testing::TestWithParam<Error_Case> {};
@@ -110,9 +210,17 @@ TEST_P(Malformed, Reports_Located_Diagnostics_And_Keeps_A_Tree) {
     ASSERT_TRUE(unit.Has_Diagnostics());
     std::string first = Langkit_Support::Diagnostics::To_Pretty_String(unit.Diagnostics().front());
     EXPECT_NE(first.find(c.First_Diagnostic), std::string::npos) << first;
+    std::string diagnostics;
     for (const auto& diagnostic : unit.Diagnostics()) {
         EXPECT_GE(diagnostic.Sloc_Range.Start.Line, 1u);
         EXPECT_GE(diagnostic.Sloc_Range.Start.Column, 1u);
+        diagnostics += "input:" + Langkit_Support::Diagnostics::To_Pretty_String(diagnostic) + "\n";
+    }
+    if (c.Diagnostics) {
+        EXPECT_EQ(diagnostics, c.Diagnostics);
+    }
+    if (c.Dump) {
+        EXPECT_EQ(Tree_Dump::Dump(unit.Root()), c.Dump);
     }
     // The tree can be walked and dumped whatever its holes.
     EXPECT_FALSE(Tree_Dump::Dump(unit.Root()).empty());

@@ -225,7 +225,7 @@ void Lexer::Report_Bad_Brackets(size_t start) {
     const Token_Data& token = all_.back();
     if (Brackets_Are_Valid(start, pos_)) return;
     diagnostics_.push_back(Diagnostic{{{token.Line, token.Column}, {line_, column_}},
-                                      Langkit_Support::Text::To_Text("Invalid bracket encoding")});
+                                      Langkit_Support::Text::To_Text("invalid brackets encoding")});
 }
 
 // ["hhhh"]: the end of the encoding that starts at At, or At when there is none.

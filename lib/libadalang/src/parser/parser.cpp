@@ -60,31 +60,55 @@ bool Parser::Expect(Token_Kind kind) {
     return false;
 }
 
-void Parser::Expect_Semicolon() {
-    if (Accept(Token_Kind::Ada_Semicolon)) return;
-    // Reported at the end of the previous token, where the ';' was missing.
-    Error_At(Pos > 0 ? Pos - 1 : 0, "Missing ';'");
+bool Parser::Expect_After_Cut(Token_Kind kind, int32_t start, const char* rule) {
+    if (At(kind)) {
+        ++Pos;
+        return true;
+    }
+    Report_Cannot_Parse(start, rule);
+    return Expect(kind);
 }
 
-// Parents are set once the tree is complete (Set_Parents below).
-Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
-    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(children.size()));
+void Parser::Report_Cannot_Parse(int32_t start, const char* rule) {
+    Error_At(start, std::string("Cannot parse <") + rule + ">");
+}
+
+void Parser::Expect_Semicolon() {
+    if (Accept(Token_Kind::Ada_Semicolon)) return;
+    Error("Missing ';'");
+}
+
+// Parents are set once the tree is complete (Set_Parents below). A node
+// holding an incomplete child is incomplete too; a list only when its last
+// item is.
+Node Parser::Make_Node(Ada_Node_Kind_Type kind, int32_t start, const Node* children, size_t count, bool is_list) {
+    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(count));
     node->Token_Start = start;
     node->Token_End = Pos - 1;
-    std::copy(children.begin(), children.end(), node->Children);
+    for (size_t i = 0; i < count; ++i) {
+        node->Children[i] = children[i];
+        if (children[i] && children[i]->Incomplete && !is_list) node->Incomplete = true;
+    }
+    if (is_list && count > 0 && children[count - 1] && children[count - 1]->Incomplete) node->Incomplete = true;
     return node;
 }
 
+Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
+    return Make_Node(kind, start, children.begin(), children.size(), false);
+}
+
 Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& children) {
-    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(children.size()));
-    node->Token_Start = start;
-    node->Token_End = Pos - 1;
-    std::copy(children.begin(), children.end(), node->Children);
+    return Make_Node(kind, start, children.data(), children.size(), false);
+}
+
+Node Parser::Make_Incomplete(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
+    Node node = Make(kind, start, children);
+    node->Incomplete = true;
     return node;
 }
 
 Node Parser::Make_List(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& items) {
-    Node node = Make(kind, start, items);
+    Node node = Make_Node(kind, start, items.data(), items.size(), true);
     if (items.empty()) node->Token_End = start - 1;
     return node;
 }
