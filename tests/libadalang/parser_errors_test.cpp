@@ -286,6 +286,51 @@ TEST(Parser_Errors, Declaration_Outside_A_Library_Unit_Is_Skipped) {
 )");
 }
 
+// Garbage is cut short: past 1,000 diagnostics the rest of the file is skipped
+// as one region, reported once with the number of tokens skipped. Fewer
+// errors are all reported; lexing failures past the limit are counted.
+struct Cut_Case {
+    const char* Name;
+    std::string Source;
+    size_t Diagnostic_Count;
+    const char* Last_Diagnostic;
+    Ada_Node_Kind_Type Root_Kind;
+};
+
+std::string Repeated(const std::string& text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+}
+
+const Cut_Case Cut_Cases[] = {
+    {"stray_tokens_past_the_limit", Repeated(")\n", 1500), 1001, "1001:1: Too many errors, 500 tokens skipped",
+     Ada_Compilation_Unit_List},
+    {"stray_tokens_at_the_limit", Repeated(")\n", 1000), 1000, "1000:1: Skipped token )", Ada_Compilation_Unit_List},
+    {"statements_past_the_limit",
+     "procedure P is\nbegin\n" + Repeated("   ) ;\n", 600) + "end P;\n", 1001,
+     "503:4: Too many errors, 203 tokens skipped", Ada_Compilation_Unit},
+    {"invalid_characters_in_a_valid_unit", "package P is\n" + Repeated("\x01", 1200) + "\nend P;\n", 1001,
+     "2:1001: Too many errors, 200 more invalid tokens ignored", Ada_Compilation_Unit},
+    {"invalid_characters_then_a_syntax_error", Repeated("\x01", 1200) + "\npackage P is X end P;\n", 1001,
+     "2:14: Too many errors, 4 tokens skipped", Ada_Compilation_Unit},
+};
+
+class Cut_Short : public ::testing::TestWithParam<Cut_Case> {};
+
+TEST_P(Cut_Short, Reports_At_Most_One_Diagnostic_Past_The_Limit) {
+    const Cut_Case& c = GetParam();
+    auto unit = Create_Context().Get_From_Buffer("garbage.adb", "", c.Source);
+    ASSERT_FALSE(unit.Root().Is_Null());
+    EXPECT_EQ(unit.Root().Kind(), c.Root_Kind);
+    ASSERT_EQ(unit.Diagnostics().size(), c.Diagnostic_Count);
+    EXPECT_EQ(Langkit_Support::Diagnostics::To_Pretty_String(unit.Diagnostics().back()), c.Last_Diagnostic);
+    EXPECT_FALSE(Tree_Dump::Dump(unit.Root()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser_Errors, Cut_Short, ::testing::ValuesIn(Cut_Cases),
+                         [](const ::testing::TestParamInfo<Cut_Case>& info) { return info.param.Name; });
+
 // Every prefix of a valid unit parses without crashing and reports where the
 // source stops; the full text parses cleanly.
 TEST(Parser_Errors, Every_Prefix_Of_A_Tasking_Unit) {

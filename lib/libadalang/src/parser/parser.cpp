@@ -146,8 +146,27 @@ Node Parser::Make_Word_Qualifier(const char* word, Ada_Node_Kind_Type absent, Ad
 }
 
 void Parser::Error_At(int32_t token, Langkit_Support::Text::Text_Type message) {
+    if (cut_short_) return;
     int32_t last = static_cast<int32_t>(unit_.Tokens.Significant.size()) - 1;
-    unit_.Diagnostics.push_back({unit_.Token_Sloc(std::clamp(token, 0, last)), std::move(message)});
+    Report({unit_.Token_Sloc(std::clamp(token, 0, last)), std::move(message)});
+}
+
+void Parser::Report(Langkit_Support::Diagnostics::Diagnostic diagnostic) {
+    if (cut_short_) return;
+    if (unit_.Diagnostics.size() >= Max_Diagnostics) return Cut_Short();
+    unit_.Diagnostics.push_back(std::move(diagnostic));
+}
+
+// The rest of the file reads as the end of input from here on, so that
+// every rule winds up at once, whatever position it backtracks to.
+void Parser::Cut_Short() {
+    const int32_t last = static_cast<int32_t>(kinds_.size()) - 1;
+    const int32_t from = std::clamp(Pos, 0, last);
+    const std::string message = "Too many errors, " + std::to_string(last - from) + " tokens skipped";
+    unit_.Diagnostics.push_back({unit_.Token_Sloc(from), Langkit_Support::Text::Text_Type(message.begin(), message.end())});
+    std::fill(kinds_.begin() + from, kinds_.end(), Token_Kind::Ada_Termination);
+    cut_short_ = true;
+    Pos = from;
 }
 
 void Parser::Error_At(int32_t token, const std::string& message) {
@@ -159,7 +178,8 @@ void Parser::Error_At(int32_t token, const std::string& message) {
 
 // Malformed input may skip every token: the message is built from the source
 // text directly, with no round trip through UTF-8.
-void Parser::Error_Skipped_Token() {
+bool Parser::Error_Skipped_Token() {
+    if (cut_short_) return false;
     static constexpr char32_t Prefix[] = U"Skipped token ";
     const Token_Data& data = unit_.Significant_Token(Pos);
     Langkit_Support::Text::Text_Type message;
@@ -167,6 +187,7 @@ void Parser::Error_Skipped_Token() {
     message.append(Prefix, std::size(Prefix) - 1);
     message.append(unit_.Text, data.Offset, data.Length);
     Error_At(Pos, std::move(message));
+    return !cut_short_;
 }
 
 std::string Parser::Token_Text(int32_t token) const {
@@ -179,6 +200,8 @@ Parser::Mark Parser::Save() const { return Mark{Pos, unit_.Diagnostics.size()}; 
 
 void Parser::Restore(const Mark& mark) {
     Pos = mark.Pos;
+    // Once cut short nothing more is reported: what was, stays.
+    if (cut_short_) return;
     auto& diagnostics = unit_.Diagnostics;
     // The depth limit is reported once; dropping the attempt that hit it must
     // not drop the report, or the nesting would go unexplained.
@@ -230,6 +253,12 @@ Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule) {
     Bare_Node* root = parser.Parse_Root();
     Set_Parents(root);
     if (root) root->Parent = nullptr;
+    // Lexing failures that went unreported and that no cut accounts for.
+    if (const uint32_t unreported = unit.Tokens.Unreported_Failures; unreported > 0 && !parser.Is_Cut_Short()) {
+        const std::string message = "Too many errors, " + std::to_string(unreported) + " more invalid tokens ignored";
+        unit.Diagnostics.push_back(
+            {unit.Tokens.First_Unreported, Langkit_Support::Text::Text_Type(message.begin(), message.end())});
+    }
     return root;
 }
 

@@ -96,7 +96,13 @@ public:
     void Error_At(int32_t token, const std::string& message);
     void Error_At(int32_t token, Langkit_Support::Text::Text_Type message);
     void Error(const std::string& message) { Error_At(Pos, message); }
-    void Error_Skipped_Token();  // "Skipped token <text>" at the current token
+    // "Skipped token <text>" at the current token, whose error-recovery node
+    // the caller then makes; false (nothing to make) once cut short.
+    bool Error_Skipped_Token();
+    // Garbage is cut short: past Max_Diagnostics the tokens from Pos on are
+    // skipped as one region with one last diagnostic, and nothing more is
+    // reported.
+    bool Is_Cut_Short() const { return cut_short_; }
     std::string Token_Text(int32_t token) const;  // iso-8859-1/utf-8 image for messages
 
     // Backtracking: a saved position and diagnostic count.
@@ -364,12 +370,16 @@ public:
 
 private:
     Node Make_Node(Ada_Node_Kind_Type kind, int32_t start, const Node* children, size_t count, bool is_list);
+    // Adds a diagnostic, or cuts short in its place past Max_Diagnostics.
+    void Report(Langkit_Support::Diagnostics::Diagnostic diagnostic);
+    void Cut_Short();
 
     Unit_Impl& unit_;
     std::vector<Token_Kind> kinds_;  // of the significant tokens, for Tok
     int depth_ = 0;
     bool too_deep_reported_ = false;
     size_t too_deep_index_ = SIZE_MAX;  // position of its diagnostic, kept through Restore
+    bool cut_short_ = false;
 };
 
 }  // namespace Libadalang::Implementation

@@ -58,7 +58,7 @@ Node Parser::Parse_Stmt_List() {
             continue;
         }
         Pos = before;
-        Error_Skipped_Token();
+        if (!Error_Skipped_Token()) break;
         items.push_back(Make_Token_Node(K::Ada_Error_Stmt));
     }
     return Make_List(K::Ada_Stmt_List, start, items);

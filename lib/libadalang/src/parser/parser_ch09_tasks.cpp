@@ -59,7 +59,7 @@ Node Parser::Parse_Sync_Items(bool is_protected, bool is_private) {
             // Recovery: a token that starts no item is skipped, up to the
             // "private" or "end" that closes the part.
             if (At(Token_Kind::Ada_End) || At(Token_Kind::Ada_Private) || At(Token_Kind::Ada_Termination)) break;
-            Error_Skipped_Token();
+            if (!Error_Skipped_Token()) break;
             item = Make_Token_Node(Ada_Error_Decl);
         }
         items.push_back(item);
