@@ -48,7 +48,7 @@ input:5:1: Expected 'end', got Termination
     {"statement_in_a_task_definition", "package P is\n   task T is\n      entry E;\n      null;\n   end T;\nend P;\n",
      "4:7: Skipped token null", Ada_Compilation_Unit},
     {"select_without_end_select", "separate (P) task body T is begin\n   select accept E; or delay 1.0;\nend T;\n",
-     "3:5: Expected 'select', got Identifier", Ada_Compilation_Unit},
+     "2:4: Cannot parse <select_stmt>", Ada_Compilation_Unit},
     {"context_clause_without_unit", "with Ada.Text_IO;\n", "1:1: End of input expected, got \"With\"",
      Ada_Compilation_Unit_List},
     {"generic_without_unit", "generic\n   type T is private;\n", "Expected 'package', got Termination",
@@ -192,6 +192,14 @@ input:4:6: Skipped token ;
      Ada_Compilation_Unit, R"(input:1:14: Cannot parse <task_body>
 input:3:1: Expected 'end', got Termination
 )"},
+    // Compound statements stop likewise; the token that failed them is skipped.
+    {"loop_end_without_loop", "procedure P is begin\n   while X loop null; end;\nend P;\n",
+     "2:4: Cannot parse <while_loop_stmt>", Ada_Compilation_Unit, R"(input:2:4: Cannot parse <while_loop_stmt>
+input:2:26: Expected 'loop', got ';'
+input:2:26: Skipped token ;
+)"},
+    {"case_without_alternatives", "procedure P is begin\n   case X is\n   end case;\nend P;\n",
+     "2:4: Cannot parse <case_stmt>", Ada_Compilation_Unit_List},
     {"bad_brackets_encoding", "package P is\n   X : Integer := A[\"123\"];\nend P;\n",
      "2:19: invalid brackets encoding", Ada_Compilation_Unit},
 };

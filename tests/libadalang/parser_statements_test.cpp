@@ -441,8 +441,10 @@ const Recovery_Case Recovery_Cases[] = {
      Ada_Stmt_List, "StmtList[3:4-3:17]", 1},
     {"missing_semicolon_is_reported_and_parsing_goes_on", "   X := 1\n   Y;\n", "4:4: Missing ';'\n",
      Ada_Call_Stmt, "CallStmt[4:4-4:6]", 0},
-    {"end_without_if_closes_the_if_statement", "   if X then\n      null;\n   end;\n",
-     "5:7: Expected 'if', got ';'\n", Ada_If_Stmt, "IfStmt[3:4-6:1] <<INCOMPLETE>>", 0},
+    // The statement stops where "if" is missing; its ';' is skipped.
+    {"end_without_if_stops_the_if_statement", "   if X then\n      null;\n   end;\n",
+     "3:4: Cannot parse <if_stmt>\n5:7: Expected 'if', got ';'\n5:7: Skipped token ;\n", Ada_If_Stmt,
+     "IfStmt[3:4-5:7] <<INCOMPLETE>>", 1},
     {"assignment_without_expression", "   X := ;\n", "3:9: Expected expression, got ';'\n", Ada_Assign_Stmt,
      "AssignStmt[3:4-4:1] <<INCOMPLETE>>", 0},
     {"handler_without_choice", "   null;\nexception\n   when => null;\n",

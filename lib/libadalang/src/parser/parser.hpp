@@ -259,11 +259,14 @@ public:
     Node Parse_Object_Mode();
     Node Parse_Exit_Stmt();
     Node Parse_Goto_Stmt();
-    // "end [keyword] [identifier] ;" of a compound statement: Keyword is
-    // nullptr for blocks, End_Name nullptr where no name may follow. False
-    // (reported) when "end" or the keyword is missing.
-    bool Parse_Compound_End(const Token_Kind* keyword, Node* end_name);
+    // "end [keyword] [identifier] ;" of a compound statement that starts at
+    // Start: Keyword is nullptr for blocks, End_Name nullptr where no name
+    // may follow. False when "end" or the keyword is missing: the rule fails
+    // there (reported as Expect_After_Cut does) and no ';' is read.
+    bool Parse_Compound_End(int32_t start, const char* rule, const Token_Kind* keyword, Node* end_name);
     void Report_Missing_Expr();
+    // A missing expression after a rule's cut point: "Cannot parse <Rule>" at Start first.
+    void Report_Missing_Expr_After_Cut(int32_t start, const char* rule);
 
     // ---- Chapter 6: subprograms (parser_ch06_subprograms.cpp) ---------------
     Node Parse_Subp_Spec();                 // Subp_Spec, or nullptr

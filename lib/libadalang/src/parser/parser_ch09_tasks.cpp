@@ -537,12 +537,7 @@ Node Parser::Parse_Accept_Stmt() {
     if (Accept(Token_Kind::Ada_Do)) {
         Node stmts = Parse_Handled_Stmts();
         Node end_name = nullptr;
-        if (Expect(Token_Kind::Ada_End))
-            end_name = Parse_Identifier_End_Name();
-        else
-            incomplete = true;
-        if (!incomplete) Expect_Semicolon();
-        else Accept(Token_Kind::Ada_Semicolon);
+        if (!Parse_Compound_End(start, "accept_stmt", nullptr, &end_name)) incomplete = true;
         Node stmt = Make(Ada_Accept_Stmt_With_Stmts, start, {name, index, params, stmts, end_name});
         if (incomplete) Set_Incomplete(stmt);
         return stmt;
@@ -591,9 +586,8 @@ Node Parser::Parse_Select_Stmt() {
     } else {
         abort_stmts = Make_Absent_List(Ada_Stmt_List);
     }
-    if (!Expect(Token_Kind::Ada_End) || !Expect(Token_Kind::Ada_Select)) incomplete = true;
-    if (!incomplete) Expect_Semicolon();
-    else Accept(Token_Kind::Ada_Semicolon);
+    const Token_Kind end_select = Token_Kind::Ada_Select;
+    if (!Parse_Compound_End(start, "select_stmt", &end_select, nullptr)) incomplete = true;
     Node stmt = Make(Ada_Select_Stmt, start, {guards, else_stmts, abort_stmts});
     if (incomplete) Set_Incomplete(stmt);
     return stmt;
