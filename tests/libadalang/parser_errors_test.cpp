@@ -56,7 +56,7 @@ input:5:1: Expected 'end', got Termination
     {"pragma_without_identifier", "pragma (X);\npackage P is end P;\n", "1:8: Expected Identifier, got '('",
      Ada_Compilation_Unit},
     {"record_representation_without_end", "package P is\n   for R use record\n      A at 0 range 0 .. 7;\nend P;\n",
-     "4:5: Expected 'record', got Identifier", Ada_Compilation_Unit},
+     "2:4: Cannot parse <record_rep_clause>", Ada_Compilation_Unit},
     // Only library units may be library items: any other declaration is
     // skipped token by token, each token making a unit of its own.
     {"object_declaration_as_library_item", "X : Integer := 1;\n", "1:1: Skipped token X", Ada_Compilation_Unit_List},
@@ -200,6 +200,8 @@ input:2:26: Skipped token ;
 )"},
     {"case_without_alternatives", "procedure P is begin\n   case X is\n   end case;\nend P;\n",
      "2:4: Cannot parse <case_stmt>", Ada_Compilation_Unit_List},
+    {"protected_object_without_is", "package P is\n   protected O\n      procedure Q;\n   end O;\nend P;\n",
+     "2:4: Cannot parse <single_protected_decl>", Ada_Compilation_Unit_List},
     {"bad_brackets_encoding", "package P is\n   X : Integer := A[\"123\"];\nend P;\n",
      "2:19: invalid brackets encoding", Ada_Compilation_Unit},
 };

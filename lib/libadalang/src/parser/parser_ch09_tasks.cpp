@@ -240,10 +240,12 @@ Node Parser::Parse_Protected_Decl() {
     if (!name) incomplete = !Expect(Token_Kind::Ada_Identifier);
     Node discriminants = is_type ? Parse_Discriminant_Part() : nullptr;
     Node aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    // Without "is" the declaration stops there.
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, is_type ? "protected_type_decl" : "single_protected_decl"))
+        return is_type ? Make_Incomplete(Ada_Protected_Type_Decl, start, {name, discriminants, aspects, nullptr, nullptr})
+                       : Make_Incomplete(Ada_Single_Protected_Decl, start, {name, aspects, nullptr, nullptr});
     Node interfaces = Parse_Sync_Interfaces();
     Node definition = Parse_Protected_Def();
-    if (definition->Incomplete) incomplete = true;
     Expect_Semicolon();
     Node decl = is_type
         ? Make(Ada_Protected_Type_Decl, start, {name, discriminants, aspects, interfaces, definition})
