@@ -163,7 +163,7 @@ void Parser::Cut_Short() {
     const int32_t last = static_cast<int32_t>(kinds_.size()) - 1;
     const int32_t from = std::clamp(Pos, 0, last);
     const std::string message = "Too many errors, " + std::to_string(last - from) + " tokens skipped";
-    unit_.Diagnostics.push_back({unit_.Token_Sloc(from), Langkit_Support::Text::Text_Type(message.begin(), message.end())});
+    unit_.Diagnostics.push_back({unit_.Token_Sloc(from), Langkit_Support::Text::To_Text(message)});
     std::fill(kinds_.begin() + from, kinds_.end(), Token_Kind::Ada_Termination);
     cut_short_ = true;
     Pos = from;
@@ -256,8 +256,7 @@ Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule) {
     // Lexing failures that went unreported and that no cut accounts for.
     if (const uint32_t unreported = unit.Tokens.Unreported_Failures; unreported > 0 && !parser.Is_Cut_Short()) {
         const std::string message = "Too many errors, " + std::to_string(unreported) + " more invalid tokens ignored";
-        unit.Diagnostics.push_back(
-            {unit.Tokens.First_Unreported, Langkit_Support::Text::Text_Type(message.begin(), message.end())});
+        unit.Diagnostics.push_back({unit.Tokens.First_Unreported, Langkit_Support::Text::To_Text(message)});
     }
     return root;
 }

@@ -12,10 +12,10 @@
 //   past the end always sees Termination.
 // - A Parse_ function that cannot start returns nullptr and leaves Pos where
 //   it was (no diagnostic). Once committed, it reports and returns an
-//   incomplete node rather than nullptr. The units and bodies stop at a
-//   missing keyword (Expect_After_Cut): "Cannot parse <rule>", what was
-//   expected, the fields parsed so far and nothing more; the enclosing
-//   rules go on from that token.
+//   incomplete node rather than nullptr. Units, bodies, definitions and
+//   compound statements stop at a missing keyword (Expect_After_Cut):
+//   "Cannot parse <rule>", what was expected, the fields parsed so far and
+//   nothing more; the enclosing rules go on from that token.
 // - Nodes are made with Make/Make_List/Make_Token_Node/Make_Ghost; children
 //   are set in child order, null for an absent optional field.
 #pragma once
