@@ -3,7 +3,9 @@
 // process and prints its wall-clock and processor time, peak memory and
 // diagnostic count, so that a cost that grows faster than the input shows as
 // a ratio above 2 between consecutive sizes (processor time moves less than
-// the wall clock when the machine is shared).
+// the wall clock when the machine is shared). "peak B/B" is the peak memory
+// per input byte, the figure that garbage files (open_parens, random_bytes,
+// nul_bytes) must keep small.
 //
 //   parse_malformed [--sizes 1,2,4,8] [--kind NAME]... [--write DIR]
 //
@@ -80,6 +82,10 @@ std::string Random_Bytes(size_t size) {
     return text;
 }
 
+std::string Open_Parens(size_t size) { return std::string(size, '('); }
+
+std::string Nul_Bytes(size_t size) { return std::string(size, '\0'); }
+
 std::string Unterminated_Strings(size_t size) {
     std::string text = "package P is\n";
     Fill(text, "   S : String := \"no closing quote ; end P;\n", size);
@@ -102,7 +108,8 @@ const std::vector<Kind>& Kinds() {
         {"library_decls", Library_Decls},   {"decl_part_stray", Decl_Part_Stray},
         {"stmt_list_stray", Stmt_List_Stray}, {"deep_nesting", Deep_Nesting},
         {"random_bytes", Random_Bytes},     {"unterminated_strings", Unterminated_Strings},
-        {"only_end", Only_End},
+        {"only_end", Only_End},             {"open_parens", Open_Parens},
+        {"nul_bytes", Nul_Bytes},
     };
     return kinds;
 }
@@ -186,8 +193,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (write_dir.empty())
-        std::printf("%-22s %4s %8s %10s %8s %9s %12s\n", "kind", "MB", "wall s", "process s", "ratio", "peak MB",
-                    "diagnostics");
+        std::printf("%-22s %4s %8s %10s %8s %9s %9s %12s\n", "kind", "MB", "wall s", "process s", "ratio", "peak MB",
+                    "peak B/B", "diagnostics");
     for (const Kind& kind : Kinds()) {
         if (!selected.empty() && std::find(selected.begin(), selected.end(), kind.Name) == selected.end()) continue;
         double previous = 0;
@@ -206,8 +213,9 @@ int main(int argc, char** argv) {
                 continue;
             }
             // Processor time is the child's: the parse and the unit's teardown.
-            std::printf("%-22s %4zu %8.3f %10.3f %8.2f %9.1f %12zu\n", kind.Name, size, result.Seconds, processor,
-                        previous > 0 ? processor / previous : 0.0, peak, result.Diagnostics);
+            std::printf("%-22s %4zu %8.3f %10.3f %8.2f %9.1f %9.1f %12zu\n", kind.Name, size, result.Seconds,
+                        processor, previous > 0 ? processor / previous : 0.0, peak,
+                        peak * static_cast<double>(Megabyte) / static_cast<double>(text.size()), result.Diagnostics);
             std::fflush(stdout);
             previous = processor;
         }

@@ -98,7 +98,7 @@ TEST(Corpus, Tool_Reports_A_Failing_File) {
     }
     Run_Result run = Run_Command(Quoted(Tool()) + " " + Quoted(dir.string()) + " 2>&1");
     EXPECT_EQ(run.Exit_Code, 1) << run.Output;
-    EXPECT_NE(run.Output.find("bad.adb:3:4: Missing ';'"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("bad.adb:4:1: Missing ';'"), std::string::npos) << run.Output;
     EXPECT_NE(run.Output.find("1 passed, 1 failed"), std::string::npos) << run.Output;
     EXPECT_NE(run.Output.find("MB/s"), std::string::npos) << run.Output;
 

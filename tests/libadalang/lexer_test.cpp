@@ -332,7 +332,7 @@ TEST(Lexer, Bracket_Encodings_That_Name_No_Character_Are_Reported_At_Their_Token
         Lexed lexed(Latin_1(c.Source));
         std::string reported;
         for (const auto& d : lexed.Diagnostics) {
-            EXPECT_EQ(d.Message, U"Invalid bracket encoding");
+            EXPECT_EQ(d.Message, U"invalid brackets encoding");
             reported += Langkit_Support::Slocs::Image(d.Sloc_Range);
         }
         EXPECT_EQ(reported, c.Reported) << c.Source;

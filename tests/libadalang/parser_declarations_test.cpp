@@ -1252,7 +1252,7 @@ foo;
 Y : Integer;
 )",
      R"(AdaNodeList[2:1-4:13]
-|  ObjectDecl[2:1-2:4] <<INCOMPLETE>>
+|  ObjectDecl[2:1-2:5] <<INCOMPLETE>>
 |  |ids:
 |  |  DefiningNameList[2:1-2:2]
 |  |  |  DefiningName[2:1-2:2]
@@ -1307,7 +1307,7 @@ subtype S is Integer
 Z : Integer;
 )",
      R"(AdaNodeList[2:1-4:13]
-|  TypeDecl[2:1-2:10] <<INCOMPLETE>>
+|  TypeDecl[2:1-2:11] <<INCOMPLETE>>
 |  |name:
 |  |  DefiningName[2:6-2:7]
 |  |  |name:
@@ -1356,7 +1356,7 @@ Z : Integer;
      "2:11: Cannot parse <type_def>\n"
      "2:11: Skipped token 5\n"
      "2:12: Skipped token ;\n"
-     "3:14: Missing ';'\n"},
+     "4:1: Missing ';'\n"},
 };
 
 class Parser_Declarations : public testing::TestWithParam<Decl_Case> {};

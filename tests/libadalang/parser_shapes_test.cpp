@@ -71,12 +71,12 @@ const Shape_Case Shape_Cases[] = {
 |  Id[2:8-2:14]: Update
 |args: <null>
 )",
-     "2:8: Missing ';'"},
+     "2:15: Missing ';'"},
     // A declare expression holds object declarations only: a named number
     // ends its list, "begin" is missing, and no Decl_Expr is made.
     {"named_number_is_no_declare_item",
      "procedure P is begin\nX := (declare N : constant := 1; begin N);\nend P;\n", Ada_Assign_Stmt,
-     R"(AssignStmt[2:1-2:5] <<INCOMPLETE>>
+     R"(AssignStmt[2:1-2:6] <<INCOMPLETE>>
 |dest:
 |  Id[2:1-2:2]: X
 |expr: <null>

@@ -439,17 +439,19 @@ struct Recovery_Case {
 const Recovery_Case Recovery_Cases[] = {
     {"token_that_cannot_start_a_statement_is_skipped", "   null; ) null;\n", "3:10: Skipped token )\n",
      Ada_Stmt_List, "StmtList[3:4-3:17]", 1},
-    {"missing_semicolon_is_reported_and_parsing_goes_on", "   X := 1\n   Y;\n", "3:9: Missing ';'\n",
+    {"missing_semicolon_is_reported_and_parsing_goes_on", "   X := 1\n   Y;\n", "4:4: Missing ';'\n",
      Ada_Call_Stmt, "CallStmt[4:4-4:6]", 0},
-    {"end_without_if_closes_the_if_statement", "   if X then\n      null;\n   end;\n",
-     "5:7: Expected 'if', got ';'\n", Ada_If_Stmt, "IfStmt[3:4-5:8] <<INCOMPLETE>>", 0},
+    // The statement stops where "if" is missing; its ';' is skipped.
+    {"end_without_if_stops_the_if_statement", "   if X then\n      null;\n   end;\n",
+     "3:4: Cannot parse <if_stmt>\n5:7: Expected 'if', got ';'\n5:7: Skipped token ;\n", Ada_If_Stmt,
+     "IfStmt[3:4-5:7] <<INCOMPLETE>>", 1},
     {"assignment_without_expression", "   X := ;\n", "3:9: Expected expression, got ';'\n", Ada_Assign_Stmt,
-     "AssignStmt[3:4-3:10] <<INCOMPLETE>>", 0},
+     "AssignStmt[3:4-4:1] <<INCOMPLETE>>", 0},
     {"handler_without_choice", "   null;\nexception\n   when => null;\n",
      "5:9: Cannot parse <exception_choice>\n", Ada_Exception_Handler,
-     "ExceptionHandler[5:4-5:17] <<INCOMPLETE>>", 0},
+     "ExceptionHandler[5:4-6:1] <<INCOMPLETE>>", 0},
     {"exit_condition_missing", "   loop\n      exit when;\n   end loop;\n", "4:16: Expected expression, got ';'\n",
-     Ada_Exit_Stmt, "ExitStmt[4:7-4:17] <<INCOMPLETE>>", 0},
+     Ada_Exit_Stmt, "ExitStmt[4:7-5:4] <<INCOMPLETE>>", 0},
 };
 
 class Parser_Statement_Recovery : public testing::TestWithParam<Recovery_Case> {};

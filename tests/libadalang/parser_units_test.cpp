@@ -586,14 +586,15 @@ end P.Q;
 )",
      ""},
 
-    // A body without "begin": reported, the statements parsed as empty, the
-    // body marked incomplete; parsing goes on to "end P;".
+    // A body without "begin" stops there: incomplete, up to the "end" it
+    // could not take, without statements or end name; the tokens left over
+    // are skipped.
     {"Body_Missing_Begin",
      R"(procedure P is
    X : Integer;
 end P;
 )",
-     R"(SubpBody[1:1-3:7] <<INCOMPLETE>>
+     R"(SubpBody[1:1-3:1] <<INCOMPLETE>>
 |overriding:
 |  OverridingUnspecified[1:1-1:1]
 |subp_spec:
@@ -633,18 +634,14 @@ end P;
 |  |  |  |default_expr: <null>
 |  |  |  |renaming_clause: <null>
 |  |  |  |aspects: <null>
-|stmts:
-|  HandledStmts[2:16-3:1]
-|  |stmts:
-|  |  StmtList[2:16-2:16]: <empty list>
-|  |exceptions:
-|  |  AdaNodeList[2:15-2:15]: <empty list>
-|end_name:
-|  EndName[3:5-3:6]
-|  |name:
-|  |  Id[3:5-3:6]: P
+|stmts: <null>
+|end_name: <null>
 )",
-     "3:1: Expected 'begin', got 'end'\n"},
+     "1:1: Cannot parse <subp_body>\n"
+     "3:1: Expected 'begin', got 'end'\n"
+     "3:1: Skipped token end\n"
+     "3:5: Skipped token P\n"
+     "3:6: Skipped token ;\n"},
 };
 
 class Parser_Units : public testing::TestWithParam<Unit_Case> {};
@@ -654,8 +651,11 @@ TEST_P(Parser_Units, Dump) {
     Analysis_Context context = Create_Context();
     Analysis_Unit unit = context.Get_From_Buffer("u.adb", "", c.Source);
     EXPECT_EQ(Diagnostics_Image(unit), c.Diagnostics);
-    // CompilationUnit > LibraryItem > the declaration
-    Ada_Node item = unit.Root().Child(2).Child(2);
+    // CompilationUnit > LibraryItem > the declaration (the first unit when
+    // tokens are left over)
+    Ada_Node root = unit.Root();
+    if (root.Kind() == Libadalang::Common::Ada_Compilation_Unit_List) root = root.Child(1);
+    Ada_Node item = root.Child(2).Child(2);
     ASSERT_FALSE(item.Is_Null());
     EXPECT_EQ(Tree_Dump::Dump(item), c.Dump);
 }

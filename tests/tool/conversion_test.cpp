@@ -518,6 +518,7 @@ TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context
     EXPECT_EQ(lines[0], "Processing file: radio.adb");
     EXPECT_EQ(lines[1], "  - Processing task Receiver");
     EXPECT_EQ(lines[2], "   ...   but we got diagnostics:");
+    EXPECT_EQ(lines[3], "   4:4: Missing ';'");  // at the token where the ';' was expected
     const std::string tail = run.Out.substr(run.Out.find("Processing file: radio.ads"));
     EXPECT_TRUE(tail.ends_with("raised PROGRAM_ERROR : File radio.ads has syntax errors and is not "
                                "converted\n\n"))

@@ -179,6 +179,26 @@ TEST(Driver, SyntaxErrorsAreShownAndTheWalkGoesOn) {
     EXPECT_EQ(run.Status, 0);
 }
 
+// Garbage with an Ada extension is cut short: 1,000 diagnostics, then one
+// that names the tokens skipped, and the walk goes on.
+TEST(Driver, GarbageSourceGetsAtMostOneThousandAndOneDiagnostics) {
+    Directory dir({
+        {"garbage.adb", std::string(100000, '(')},
+        {"b.ads", "package B is end B;\n"},
+    });
+    const auto run = Run_Pravik(dir);
+    std::istringstream out(run.Out);
+    std::vector<std::string> diagnostics;
+    for (std::string line; std::getline(out, line);)
+        if (line.rfind("   1:", 0) == 0) diagnostics.push_back(line);
+    ASSERT_EQ(diagnostics.size(), 1001u) << run.Out.substr(0, 300);
+    EXPECT_EQ(diagnostics.front(), "   1:1: Skipped token (");
+    EXPECT_EQ(diagnostics.back(), "   1:1001: Too many errors, 99000 tokens skipped");
+    EXPECT_NE(run.Out.find("Processing file: b.ads\n"), std::string::npos);
+    EXPECT_TRUE(run.Out.ends_with("skipped\n\nDone.\n"));
+    EXPECT_EQ(run.Status, 0);
+}
+
 // Which conversion each unit gets. A conversion's trace: the main procedure's
 // prints its line; a package body's withs the kernel; a specification's only
 // drops its task declarations; a unit left alone has no backup.

@@ -86,6 +86,10 @@ Source_Location_Range Node_Sloc_Range(const Bare_Node* node) {
             end_token += 1;
             end_at_end = false;
         }
+    } else if (node->Incomplete && !ghost && end_token < last && !Implementation::Is_List_Kind(node->Kind)) {
+        // Parsing stopped at the next token: the node reaches up to it.
+        end_token += 1;
+        end_at_end = false;
     }
     Source_Location start = start_at_end ? end_of(start_token) : start_of(start_token);
     Source_Location end = end_at_end ? end_of(end_token) : start_of(end_token);

@@ -110,6 +110,8 @@ public:
           diagnostics_(diagnostics) {}
 
     void Run();
+    uint32_t Unreported() const { return unreported_; }
+    const Langkit_Support::Slocs::Source_Location_Range& First_Unreported() const { return first_unreported_; }
 
 private:
     const char32_t* s_;
@@ -122,6 +124,8 @@ private:
     uint32_t line_ = 1;
     uint32_t column_ = 1;
     TK last_ = TK::Ada_Termination;  // last significant token; Termination before the first
+    uint32_t unreported_ = 0;
+    Langkit_Support::Slocs::Source_Location_Range first_unreported_;
 
     char32_t At(size_t p) const { return p < n_ ? s_[p] : U'\0'; }
     void Push(TK kind, size_t end);
@@ -130,6 +134,7 @@ private:
     void Emit_Line(TK kind, size_t from);
     void Emit_Failure();
     void Emit_Whitespace();
+    void Report(const Langkit_Support::Slocs::Source_Location_Range& range, const char* message);
     void Report_Bad_Brackets(size_t start);
     bool Brackets_Are_Valid(size_t start, size_t end) const;
     size_t Bracket_Encoding_End(size_t at) const;
@@ -183,8 +188,7 @@ void Lexer::Emit_Line(TK kind, size_t from) {
 void Lexer::Emit_Failure() {
     Langkit_Support::Slocs::Source_Location first{line_, column_};
     Emit(TK::Ada_Lexing_Failure, pos_ + 1);
-    diagnostics_.push_back(
-        Diagnostic{{first, {line_, column_}}, Langkit_Support::Text::To_Text("Invalid token, ignored")});
+    Report({first, {line_, column_}}, "Invalid token, ignored");
 }
 
 void Lexer::Emit_Whitespace() {
@@ -220,8 +224,15 @@ bool Lexer::Brackets_Are_Valid(size_t start, size_t end) const {
 void Lexer::Report_Bad_Brackets(size_t start) {
     const Token_Data& token = all_.back();
     if (Brackets_Are_Valid(start, pos_)) return;
-    diagnostics_.push_back(Diagnostic{{{token.Line, token.Column}, {line_, column_}},
-                                      Langkit_Support::Text::To_Text("Invalid bracket encoding")});
+    Report({{token.Line, token.Column}, {line_, column_}}, "invalid brackets encoding");
+}
+
+void Lexer::Report(const Langkit_Support::Slocs::Source_Location_Range& range, const char* message) {
+    if (diagnostics_.size() >= Max_Diagnostics) {
+        if (unreported_++ == 0) first_unreported_ = range;
+        return;
+    }
+    diagnostics_.push_back(Diagnostic{range, Langkit_Support::Text::To_Text(message)});
 }
 
 // ["hhhh"]: the end of the encoding that starts at At, or At when there is none.
@@ -484,6 +495,7 @@ void Lex(const Langkit_Support::Text::Text_Type& text, unsigned tab_stop, Token_
          Langkit_Support::Diagnostics::Diagnostics_Array& diagnostics) {
     tokens.All.clear();
     tokens.Significant.clear();
+    tokens.Unreported_Failures = 0;
     size_t size = text.size();
     // Offsets are 32-bit: a text beyond that is lexed up to the limit only.
     constexpr size_t Max_Size = std::numeric_limits<uint32_t>::max() - 1;
@@ -493,7 +505,10 @@ void Lex(const Langkit_Support::Text::Text_Type& text, unsigned tab_stop, Token_
     }
     Scratch.All.clear();
     Scratch.Significant.clear();
-    Lexer(text.data(), size, tab_stop, Scratch, diagnostics).Run();
+    Lexer lexer(text.data(), size, tab_stop, Scratch, diagnostics);
+    lexer.Run();
+    tokens.Unreported_Failures = lexer.Unreported();
+    tokens.First_Unreported = lexer.First_Unreported();
     tokens.All = decltype(tokens.All)(Scratch.All.begin(), Scratch.All.end());
     tokens.Significant = decltype(tokens.Significant)(Scratch.Significant.begin(), Scratch.Significant.end());
     if (Scratch.All.capacity() > Max_Kept_Scratch_Tokens) Scratch = Scratch_Stream{};

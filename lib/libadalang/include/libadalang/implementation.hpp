@@ -38,7 +38,15 @@ struct Token_Data {
 struct Token_Stream {
     std::vector<Token_Data, Bulk_Memory::Allocator<Token_Data>> All;
     std::vector<uint32_t> Significant;
+    // Lexing failures past Max_Diagnostics, and where the first one is.
+    uint32_t Unreported_Failures = 0;
+    Langkit_Support::Slocs::Source_Location_Range First_Unreported;
 };
+
+// Garbage is cut short: once a unit has this many diagnostics, the lexer
+// stops reporting and the parser skips the rest of the file with one last
+// diagnostic.
+constexpr size_t Max_Diagnostics = 1000;
 
 // Lexes Text into Tokens; lexing failures add "Invalid token, ignored".
 void Lex(const Langkit_Support::Text::Text_Type& text, unsigned tab_stop, Token_Stream& tokens,

@@ -60,31 +60,55 @@ bool Parser::Expect(Token_Kind kind) {
     return false;
 }
 
-void Parser::Expect_Semicolon() {
-    if (Accept(Token_Kind::Ada_Semicolon)) return;
-    // Reported at the end of the previous token, where the ';' was missing.
-    Error_At(Pos > 0 ? Pos - 1 : 0, "Missing ';'");
+bool Parser::Expect_After_Cut(Token_Kind kind, int32_t start, const char* rule) {
+    if (At(kind)) {
+        ++Pos;
+        return true;
+    }
+    Report_Cannot_Parse(start, rule);
+    return Expect(kind);
 }
 
-// Parents are set once the tree is complete (Set_Parents below).
-Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
-    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(children.size()));
+void Parser::Report_Cannot_Parse(int32_t start, const char* rule) {
+    Error_At(start, std::string("Cannot parse <") + rule + ">");
+}
+
+void Parser::Expect_Semicolon() {
+    if (Accept(Token_Kind::Ada_Semicolon)) return;
+    Error("Missing ';'");
+}
+
+// Parents are set once the tree is complete (Set_Parents below). A node
+// holding an incomplete child is incomplete too; a list only when its last
+// item is.
+Node Parser::Make_Node(Ada_Node_Kind_Type kind, int32_t start, const Node* children, size_t count, bool is_list) {
+    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(count));
     node->Token_Start = start;
     node->Token_End = Pos - 1;
-    std::copy(children.begin(), children.end(), node->Children);
+    for (size_t i = 0; i < count; ++i) {
+        node->Children[i] = children[i];
+        if (children[i] && children[i]->Incomplete && !is_list) node->Incomplete = true;
+    }
+    if (is_list && count > 0 && children[count - 1] && children[count - 1]->Incomplete) node->Incomplete = true;
     return node;
 }
 
+Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
+    return Make_Node(kind, start, children.begin(), children.size(), false);
+}
+
 Node Parser::Make(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& children) {
-    Node node = unit_.Arena.New_Node(kind, &unit_, static_cast<uint32_t>(children.size()));
-    node->Token_Start = start;
-    node->Token_End = Pos - 1;
-    std::copy(children.begin(), children.end(), node->Children);
+    return Make_Node(kind, start, children.data(), children.size(), false);
+}
+
+Node Parser::Make_Incomplete(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children) {
+    Node node = Make(kind, start, children);
+    node->Incomplete = true;
     return node;
 }
 
 Node Parser::Make_List(Ada_Node_Kind_Type kind, int32_t start, const Node_Vector& items) {
-    Node node = Make(kind, start, items);
+    Node node = Make_Node(kind, start, items.data(), items.size(), true);
     if (items.empty()) node->Token_End = start - 1;
     return node;
 }
@@ -122,8 +146,27 @@ Node Parser::Make_Word_Qualifier(const char* word, Ada_Node_Kind_Type absent, Ad
 }
 
 void Parser::Error_At(int32_t token, Langkit_Support::Text::Text_Type message) {
+    if (cut_short_) return;
     int32_t last = static_cast<int32_t>(unit_.Tokens.Significant.size()) - 1;
-    unit_.Diagnostics.push_back({unit_.Token_Sloc(std::clamp(token, 0, last)), std::move(message)});
+    Report({unit_.Token_Sloc(std::clamp(token, 0, last)), std::move(message)});
+}
+
+void Parser::Report(Langkit_Support::Diagnostics::Diagnostic diagnostic) {
+    if (cut_short_) return;
+    if (unit_.Diagnostics.size() >= Max_Diagnostics) return Cut_Short();
+    unit_.Diagnostics.push_back(std::move(diagnostic));
+}
+
+// The rest of the file reads as the end of input from here on, so that
+// every rule winds up at once, whatever position it backtracks to.
+void Parser::Cut_Short() {
+    const int32_t last = static_cast<int32_t>(kinds_.size()) - 1;
+    const int32_t from = std::clamp(Pos, 0, last);
+    const std::string message = "Too many errors, " + std::to_string(last - from) + " tokens skipped";
+    unit_.Diagnostics.push_back({unit_.Token_Sloc(from), Langkit_Support::Text::To_Text(message)});
+    std::fill(kinds_.begin() + from, kinds_.end(), Token_Kind::Ada_Termination);
+    cut_short_ = true;
+    Pos = from;
 }
 
 void Parser::Error_At(int32_t token, const std::string& message) {
@@ -135,7 +178,8 @@ void Parser::Error_At(int32_t token, const std::string& message) {
 
 // Malformed input may skip every token: the message is built from the source
 // text directly, with no round trip through UTF-8.
-void Parser::Error_Skipped_Token() {
+bool Parser::Error_Skipped_Token() {
+    if (cut_short_) return false;
     static constexpr char32_t Prefix[] = U"Skipped token ";
     const Token_Data& data = unit_.Significant_Token(Pos);
     Langkit_Support::Text::Text_Type message;
@@ -143,6 +187,7 @@ void Parser::Error_Skipped_Token() {
     message.append(Prefix, std::size(Prefix) - 1);
     message.append(unit_.Text, data.Offset, data.Length);
     Error_At(Pos, std::move(message));
+    return !cut_short_;
 }
 
 std::string Parser::Token_Text(int32_t token) const {
@@ -155,6 +200,8 @@ Parser::Mark Parser::Save() const { return Mark{Pos, unit_.Diagnostics.size()}; 
 
 void Parser::Restore(const Mark& mark) {
     Pos = mark.Pos;
+    // Once cut short nothing more is reported: what was, stays.
+    if (cut_short_) return;
     auto& diagnostics = unit_.Diagnostics;
     // The depth limit is reported once; dropping the attempt that hit it must
     // not drop the report, or the nesting would go unexplained.
@@ -206,6 +253,11 @@ Bare_Node* Parse_Unit(Unit_Impl& unit, Grammar_Rule rule) {
     Bare_Node* root = rule == Grammar_Rule::Pragma_Rule ? parser.Parse_Pragma_Root() : parser.Parse_Root();
     Set_Parents(root);
     if (root) root->Parent = nullptr;
+    // Lexing failures that went unreported and that no cut accounts for.
+    if (const uint32_t unreported = unit.Tokens.Unreported_Failures; unreported > 0 && !parser.Is_Cut_Short()) {
+        const std::string message = "Too many errors, " + std::to_string(unreported) + " more invalid tokens ignored";
+        unit.Diagnostics.push_back({unit.Tokens.First_Unreported, Langkit_Support::Text::To_Text(message)});
+    }
     return root;
 }
 

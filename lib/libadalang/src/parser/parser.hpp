@@ -12,7 +12,10 @@
 //   past the end always sees Termination.
 // - A Parse_ function that cannot start returns nullptr and leaves Pos where
 //   it was (no diagnostic). Once committed, it reports and returns an
-//   incomplete node rather than nullptr.
+//   incomplete node rather than nullptr. Units, bodies, definitions and
+//   compound statements stop at a missing keyword (Expect_After_Cut):
+//   "Cannot parse <rule>", what was expected, the fields parsed so far and
+//   nothing more; the enclosing rules go on from that token.
 // - Nodes are made with Make/Make_List/Make_Token_Node/Make_Ghost; children
 //   are set in child order, null for an absent optional field.
 #pragma once
@@ -61,6 +64,12 @@ public:
     bool Expect(Token_Kind kind);
     // The recoverable ';': consumes it, or reports "Missing ';'" and goes on.
     void Expect_Semicolon();
+    // A token required after a rule's cut point: consumes it, or reports
+    // "Cannot parse <Rule>" at the rule's Start, then "Expected X, got Y" at
+    // the current token, and returns false. The caller then builds its node
+    // from the fields parsed so far and marks it incomplete.
+    bool Expect_After_Cut(Token_Kind kind, int32_t start, const char* rule);
+    void Report_Cannot_Parse(int32_t start, const char* rule);  // its first report
 
     // A node spanning the tokens from Start to Pos - 1, with the given
     // children in child order (nullptr for an absent optional field).
@@ -79,13 +88,23 @@ public:
     // Absent/Present qualifier: Present (consuming the token) when At(kind).
     Node Make_Qualifier(Token_Kind kind, Ada_Node_Kind_Type absent, Ada_Node_Kind_Type present);
     Node Make_Word_Qualifier(const char* word, Ada_Node_Kind_Type absent, Ada_Node_Kind_Type present);
+    // Make for a rule that failed after its cut point: the fields not parsed
+    // are nullptr, and the node is incomplete.
+    Node Make_Incomplete(Ada_Node_Kind_Type kind, int32_t start, std::initializer_list<Node> children);
+    // Makes a node incomplete, and so every node made around it (Make).
     void Set_Incomplete(Node node) { if (node) node->Incomplete = true; }
 
     // Diagnostics at a significant token (its start location).
     void Error_At(int32_t token, const std::string& message);
     void Error_At(int32_t token, Langkit_Support::Text::Text_Type message);
     void Error(const std::string& message) { Error_At(Pos, message); }
-    void Error_Skipped_Token();  // "Skipped token <text>" at the current token
+    // "Skipped token <text>" at the current token, whose error-recovery node
+    // the caller then makes; false (nothing to make) once cut short.
+    bool Error_Skipped_Token();
+    // Garbage is cut short: past Max_Diagnostics the tokens from Pos on are
+    // skipped as one region with one last diagnostic, and nothing more is
+    // reported.
+    bool Is_Cut_Short() const { return cut_short_; }
     std::string Token_Text(int32_t token) const;  // iso-8859-1/utf-8 image for messages
 
     // Backtracking: a saved position and diagnostic count.
@@ -242,11 +261,14 @@ public:
     Node Parse_Object_Mode();
     Node Parse_Exit_Stmt();
     Node Parse_Goto_Stmt();
-    // "end [keyword] [identifier] ;" of a compound statement: Keyword is
-    // nullptr for blocks, End_Name nullptr where no name may follow. False
-    // (reported) when "end" or the keyword is missing.
-    bool Parse_Compound_End(const Token_Kind* keyword, Node* end_name);
+    // "end [keyword] [identifier] ;" of a compound statement that starts at
+    // Start: Keyword is nullptr for blocks, End_Name nullptr where no name
+    // may follow. False when "end" or the keyword is missing: the rule fails
+    // there (reported as Expect_After_Cut does) and no ';' is read.
+    bool Parse_Compound_End(int32_t start, const char* rule, const Token_Kind* keyword, Node* end_name);
     void Report_Missing_Expr();
+    // A missing expression after a rule's cut point: "Cannot parse <Rule>" at Start first.
+    void Report_Missing_Expr_After_Cut(int32_t start, const char* rule);
 
     // ---- Chapter 6: subprograms (parser_ch06_subprograms.cpp) ---------------
     Node Parse_Subp_Spec();                 // Subp_Spec, or nullptr
@@ -266,9 +288,10 @@ public:
     // package name [aspects] is ... [private ...] end [name]; as a node of
     // Kind (Package_Decl or Generic_Package_Internal); Start is the "package" token.
     Node Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start);
-    // "end [name] ;" closing a package or subprogram: the End_Name or
-    // nullptr. Without "end", Incomplete is set and no ';' is read.
-    Node Parse_Unit_End(bool& incomplete);
+    // "end [name] ;" closing a package or subprogram that starts at Start:
+    // the End_Name or nullptr. Without "end", the rule fails (reported as
+    // Expect_After_Cut does), Failed is set and no ';' is read.
+    Node Parse_Unit_End(int32_t start, const char* rule, bool& failed);
 
     // ---- Chapter 8: visibility rules (parser_ch08_visibility.cpp) -----------
     Node Parse_Use_Clause();
@@ -299,12 +322,12 @@ public:
     struct Body_Head {
         Node Name;
         Node Aspects;
-        bool Incomplete;
-        Node Stub;  // the Stub_Kind node when the body is a stub, else nullptr
+        bool Failed;  // the rule (named Rule) failed: Name or "is" is missing
+        Node Stub;    // the Stub_Kind node when the body is a stub, else nullptr
     };
-    Body_Head Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind);
-    // The statements and end name of a task or entry body.
-    bool Parse_Body_Statements(Node& stmts, Node& end_name);
+    Body_Head Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind, const char* rule);
+    // The statements, end name and ";" of a task or entry body.
+    bool Parse_Body_Statements(int32_t start, const char* rule, Node& stmts, Node& end_name);
 
     // ---- Chapter 10: program structure (parser_ch10_units.cpp) --------------
     Node Parse_Compilation_Unit();
@@ -351,11 +374,17 @@ public:
     Node Parse_Record_Rep_Clause_Rest(int32_t start, Node name);  // after "use record"
 
 private:
+    Node Make_Node(Ada_Node_Kind_Type kind, int32_t start, const Node* children, size_t count, bool is_list);
+    // Adds a diagnostic, or cuts short in its place past Max_Diagnostics.
+    void Report(Langkit_Support::Diagnostics::Diagnostic diagnostic);
+    void Cut_Short();
+
     Unit_Impl& unit_;
     std::vector<Token_Kind> kinds_;  // of the significant tokens, for Tok
     int depth_ = 0;
     bool too_deep_reported_ = false;
     size_t too_deep_index_ = SIZE_MAX;  // position of its diagnostic, kept through Restore
+    bool cut_short_ = false;
 };
 
 }  // namespace Libadalang::Implementation

@@ -111,8 +111,7 @@ Node Parser::Parse_Decl_List(Ada_Node_Kind_Type list_kind, bool recover) {
             continue;
         }
         Pos = before;  // a node that consumed nothing is dropped
-        if (!recover || Ends_Decl_List(Tok())) break;
-        Error_Skipped_Token();
+        if (!recover || Ends_Decl_List(Tok()) || !Error_Skipped_Token()) break;
         ++Pos;
         items.push_back(Make(Ada_Error_Decl, before, {}));
     }

@@ -44,8 +44,7 @@ Node Parser::Memoized(std::vector<Memo_Entry>& table, Node (Parser::*rule)()) {
         if (entry.Result) {
             Pos = entry.End;
             if (entry.Diagnostics >= 0)
-                for (const auto& diagnostic : Memo_Diagnostics[entry.Diagnostics])
-                    unit_.Diagnostics.push_back(diagnostic);
+                for (const auto& diagnostic : Memo_Diagnostics[entry.Diagnostics]) Report(diagnostic);
         }
         return entry.Result;
     }

@@ -1,9 +1,10 @@
 // Statements.
 //
-// A statement is committed once its first token is consumed: from there on
-// a missing part is reported and the node is marked incomplete, and the
-// statement list goes on after it. A token that cannot start a statement is
-// skipped into an Error_Stmt. The tasking statements (accept, select, delay,
+// A statement is committed once its first token is consumed. A simple
+// statement reports a missing part and goes on; a compound one stops there
+// (Expect_After_Cut), with the fields parsed so far. Either way the node is
+// incomplete and the statement list goes on after it. A token that cannot
+// start a statement is skipped into an Error_Stmt. The tasking statements (accept, select, delay,
 // abort, requeue, terminate) belong to chapter 9.
 #include "parser/parser.hpp"
 
@@ -25,6 +26,11 @@ std::string Kind_Image(Token_Kind kind) {
 }  // namespace
 
 void Parser::Report_Missing_Expr() { Error("Expected expression, got " + Kind_Image(Tok())); }
+
+void Parser::Report_Missing_Expr_After_Cut(int32_t start, const char* rule) {
+    Report_Cannot_Parse(start, rule);
+    Report_Missing_Expr();
+}
 
 // The tokens that end a sequence of statements for the construct around it.
 bool Parser::At_Stmt_List_End() const {
@@ -58,7 +64,7 @@ Node Parser::Parse_Stmt_List() {
             continue;
         }
         Pos = before;
-        Error_Skipped_Token();
+        if (!Error_Skipped_Token()) break;
         items.push_back(Make_Token_Node(K::Ada_Error_Stmt));
     }
     return Make_List(K::Ada_Stmt_List, start, items);
@@ -209,49 +215,48 @@ Node Parser::Parse_Exit_Stmt() {
 }
 
 // "end [keyword] [identifier] ;"
-bool Parser::Parse_Compound_End(const Token_Kind* keyword, Node* end_name) {
+bool Parser::Parse_Compound_End(int32_t start, const char* rule, const Token_Kind* keyword, Node* end_name) {
     if (end_name) *end_name = nullptr;
-    if (!Expect(T::Ada_End)) return false;
-    if (keyword && !Expect(*keyword)) {
-        // "end;" still closes this statement.
-        Accept(T::Ada_Semicolon);
-        return false;
-    }
+    if (!Expect_After_Cut(T::Ada_End, start, rule)) return false;
+    if (keyword && !Expect_After_Cut(*keyword, start, rule)) return false;
     if (end_name) *end_name = Parse_Identifier_End_Name();
     Expect_Semicolon();
     return true;
 }
 
 // if_stmt ::= if expr then stmts {elsif expr then stmts} [else stmts] end if ;
+// An elsif part that does not parse up to its "then" ends the list there,
+// where "end" is then missing.
 Node Parser::Parse_If_Stmt() {
     int32_t start = Pos;
     if (!Accept(T::Ada_If)) return nullptr;
-    bool complete = true;
+    constexpr const char* Rule = "if_stmt";
     Node condition = Parse_Expr();
     if (!condition) {
-        Report_Missing_Expr();
-        complete = false;
+        Report_Missing_Expr_After_Cut(start, Rule);
+        return Make_Incomplete(K::Ada_If_Stmt, start, {nullptr, nullptr, nullptr, nullptr});
     }
-    if (!Expect(T::Ada_Then)) complete = false;
+    if (!Expect_After_Cut(T::Ada_Then, start, Rule))
+        return Make_Incomplete(K::Ada_If_Stmt, start, {condition, nullptr, nullptr, nullptr});
     Node then_stmts = Parse_Stmt_List();
     int32_t parts_start = Pos;
     Node_Vector parts;
     while (At(T::Ada_Elsif)) {
+        Mark mark = Save();
         int32_t part_start = Pos;
         ++Pos;
         Node part_condition = Parse_Expr();
-        bool part_complete = part_condition != nullptr;
-        if (!part_condition) Report_Missing_Expr();
-        if (!Expect(T::Ada_Then)) part_complete = false;
+        if (!part_condition || !Accept(T::Ada_Then)) {
+            Restore(mark);
+            break;
+        }
         Node part_stmts = Parse_Stmt_List();
-        Node part = Make(K::Ada_Elsif_Stmt_Part, part_start, {part_condition, part_stmts});
-        if (!part_complete) Set_Incomplete(part);
-        parts.push_back(part);
+        parts.push_back(Make(K::Ada_Elsif_Stmt_Part, part_start, {part_condition, part_stmts}));
     }
     Node alternatives = Make_List(K::Ada_Elsif_Stmt_Part_List, parts_start, parts);
     Node else_stmts = Accept(T::Ada_Else) ? Parse_Stmt_List() : Make_Absent_List(K::Ada_Stmt_List);
     const Token_Kind end_if = T::Ada_If;
-    if (!Parse_Compound_End(&end_if, nullptr)) complete = false;
+    bool complete = Parse_Compound_End(start, Rule, &end_if, nullptr);
     Node stmt = Make(K::Ada_If_Stmt, start, {condition, then_stmts, alternatives, else_stmts});
     if (!complete) Set_Incomplete(stmt);
     return stmt;
@@ -262,13 +267,13 @@ Node Parser::Parse_If_Stmt() {
 Node Parser::Parse_Case_Stmt() {
     int32_t start = Pos;
     if (!Accept(T::Ada_Case)) return nullptr;
-    bool complete = true;
+    constexpr const char* Rule = "case_stmt";
     Node selector = Parse_Expr();
     if (!selector) {
-        Report_Missing_Expr();
-        complete = false;
+        Report_Missing_Expr_After_Cut(start, Rule);
+        return Make_Incomplete(K::Ada_Case_Stmt, start, {nullptr, nullptr});
     }
-    if (!Expect(T::Ada_Is)) complete = false;
+    if (!Expect_After_Cut(T::Ada_Is, start, Rule)) return Make_Incomplete(K::Ada_Case_Stmt, start, {selector, nullptr});
     int32_t alternatives_start = Pos;
     Node_Vector alternatives;
     while (At(T::Ada_When)) {
@@ -287,12 +292,12 @@ Node Parser::Parse_Case_Stmt() {
         alternatives.push_back(alternative);
     }
     if (alternatives.empty()) {
-        Expect(T::Ada_When);
-        complete = false;
+        Expect_After_Cut(T::Ada_When, start, Rule);
+        return Make_Incomplete(K::Ada_Case_Stmt, start, {selector, nullptr});
     }
     Node list = Make_List(K::Ada_Case_Stmt_Alternative_List, alternatives_start, alternatives);
     const Token_Kind end_case = T::Ada_Case;
-    if (!Parse_Compound_End(&end_case, nullptr)) complete = false;
+    bool complete = Parse_Compound_End(start, Rule, &end_case, nullptr);
     Node stmt = Make(K::Ada_Case_Stmt, start, {selector, list});
     if (!complete) Set_Incomplete(stmt);
     return stmt;
@@ -350,20 +355,22 @@ Node Parser::Parse_For_Loop_Param_Spec() {
 Node Parser::Parse_Loop_Stmt() {
     int32_t start = Pos;
     Ada_Node_Kind_Type kind;
+    const char* rule;
     Node spec = nullptr;
     bool complete = true;
     if (At(T::Ada_While)) {
         kind = K::Ada_While_Loop_Stmt;
+        rule = "while_loop_stmt";
         ++Pos;
         Node condition = Parse_Expr();
-        spec = Make(K::Ada_While_Loop_Spec, start, {condition});
         if (!condition) {
-            Report_Missing_Expr();
-            Set_Incomplete(spec);
-            complete = false;
+            Report_Missing_Expr_After_Cut(start, rule);
+            return Make_Incomplete(kind, start, {nullptr, nullptr, nullptr});
         }
+        spec = Make(K::Ada_While_Loop_Spec, start, {condition});
     } else if (At(T::Ada_For)) {
         kind = K::Ada_For_Loop_Stmt;
+        rule = "for_loop_stmt";
         ++Pos;
         spec = Parse_For_Loop_Param_Spec();
         if (!spec) {
@@ -374,18 +381,15 @@ Node Parser::Parse_Loop_Stmt() {
         }
     } else if (At(T::Ada_Loop)) {
         kind = K::Ada_Loop_Stmt;
+        rule = "loop_stmt";
     } else {
         return nullptr;
     }
-    Node stmts = nullptr;
+    if (!Expect_After_Cut(T::Ada_Loop, start, rule)) return Make_Incomplete(kind, start, {spec, nullptr, nullptr});
+    Node stmts = Parse_Stmt_List();
     Node end_name = nullptr;
-    if (Expect(T::Ada_Loop)) {
-        stmts = Parse_Stmt_List();
-        const Token_Kind end_loop = T::Ada_Loop;
-        if (!Parse_Compound_End(&end_loop, &end_name)) complete = false;
-    } else {
-        complete = false;
-    }
+    const Token_Kind end_loop = T::Ada_Loop;
+    if (!Parse_Compound_End(start, rule, &end_loop, &end_name)) complete = false;
     Node stmt = Make(kind, start, {spec, stmts, end_name});
     if (!complete) Set_Incomplete(stmt);
     return stmt;
@@ -395,20 +399,16 @@ Node Parser::Parse_Loop_Stmt() {
 Node Parser::Parse_Block_Stmt() {
     int32_t start = Pos;
     Node decls = nullptr;
-    bool complete = true;
     if (Accept(T::Ada_Declare)) {
         decls = Parse_Declarative_Part();
-    } else if (!At(T::Ada_Begin)) {
+        if (!Expect_After_Cut(T::Ada_Begin, start, "decl_block"))
+            return Make_Incomplete(K::Ada_Decl_Block, start, {decls, nullptr, nullptr});
+    } else if (!Accept(T::Ada_Begin)) {
         return nullptr;
     }
-    Node stmts = nullptr;
+    Node stmts = Parse_Handled_Stmts();
     Node end_name = nullptr;
-    if (Expect(T::Ada_Begin)) {
-        stmts = Parse_Handled_Stmts();
-        if (!Parse_Compound_End(nullptr, &end_name)) complete = false;
-    } else {
-        complete = false;
-    }
+    bool complete = Parse_Compound_End(start, decls ? "decl_block" : "begin_block", nullptr, &end_name);
     Node stmt = decls ? Make(K::Ada_Decl_Block, start, {decls, stmts, end_name})
                       : Make(K::Ada_Begin_Block, start, {stmts, end_name});
     if (!complete) Set_Incomplete(stmt);
@@ -427,7 +427,9 @@ Node Parser::Parse_Return_Stmt() {
         Node stmts = nullptr;
         if (Accept(T::Ada_Do)) {
             stmts = Parse_Handled_Stmts();
-            if (!Expect(T::Ada_End) || !Expect(T::Ada_Return)) complete = false;
+            constexpr const char* Rule = "ext_return_stmt";
+            if (!Expect_After_Cut(T::Ada_End, start, Rule) || !Expect_After_Cut(T::Ada_Return, start, Rule))
+                complete = false;
         }
         if (complete) Expect_Semicolon();
         Node stmt = Make(K::Ada_Extended_Return_Stmt, start, {decl, stmts});

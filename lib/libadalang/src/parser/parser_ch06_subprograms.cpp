@@ -191,16 +191,20 @@ Node Parser::Parse_Subp_Decl_Or_Body() {
 }
 
 // is declarative_part begin handled_sequence_of_statements end [designator] ;
-// A missing keyword is reported and the body made incomplete; parsing goes
-// on with the next part.
+// Committed at "is": without "begin" or "end" the body stops there, with the
+// fields parsed so far.
 Node Parser::Parse_Subp_Body_Rest(int32_t start, Node overriding, Node spec, Node aspects) {
-    bool incomplete = !Expect(Token_Kind::Ada_Is);
+    constexpr const char* Rule = "subp_body";
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, Rule))
+        return Make_Incomplete(Ada_Subp_Body, start, {overriding, spec, aspects, nullptr, nullptr, nullptr});
     Node decls = Parse_Declarative_Part();
-    if (!Expect(Token_Kind::Ada_Begin)) incomplete = true;
+    if (!Expect_After_Cut(Token_Kind::Ada_Begin, start, Rule))
+        return Make_Incomplete(Ada_Subp_Body, start, {overriding, spec, aspects, decls, nullptr, nullptr});
     Node stmts = Parse_Handled_Stmts();
-    Node end_name = Parse_Unit_End(incomplete);
+    bool failed = false;
+    Node end_name = Parse_Unit_End(start, Rule, failed);
     Node body = Make(Ada_Subp_Body, start, {overriding, spec, aspects, decls, stmts, end_name});
-    if (incomplete) Set_Incomplete(body);
+    if (failed) Set_Incomplete(body);
     return body;
 }
 

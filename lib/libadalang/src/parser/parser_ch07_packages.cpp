@@ -34,13 +34,18 @@ Node Parser::Parse_Package_Decl() {
     return Parse_Package_Spec(Ada_Package_Decl, start);
 }
 
+// Committed at "package": a missing name, "is" or "end" stops the rule there.
 Node Parser::Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start) {
+    const char* rule = kind == Ada_Package_Decl ? "package_decl" : "generic_package_internal";
     Pos = start + 1;  // package
-    bool incomplete = false;
     Node name = Parse_Defining_Name();
-    if (!name) incomplete = !Expect(Tk_Identifier);
+    if (!name) {
+        Expect_After_Cut(Tk_Identifier, start, rule);
+        return Make_Incomplete(kind, start, {nullptr, nullptr, nullptr, nullptr, nullptr});
+    }
     Node aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, rule))
+        return Make_Incomplete(kind, start, {name, aspects, nullptr, nullptr, nullptr});
     int32_t public_start = Pos;
     Node public_decls = Parse_Decl_List(Ada_Ada_Node_List, true);
     Node public_part = Make(Ada_Public_Part, public_start, {public_decls});
@@ -50,45 +55,50 @@ Node Parser::Parse_Package_Spec(Ada_Node_Kind_Type kind, int32_t start) {
         Node private_decls = Parse_Decl_List(Ada_Ada_Node_List, true);
         private_part = Make(Ada_Private_Part, private_start, {private_decls});
     }
-    Node end_name = Parse_Unit_End(incomplete);
+    bool failed = false;
+    Node end_name = Parse_Unit_End(start, rule, failed);
     Node decl = Make(kind, start, {name, aspects, public_part, private_part, end_name});
-    if (incomplete) Set_Incomplete(decl);
+    if (failed) Set_Incomplete(decl);
     return decl;
 }
 
 // package_body ::= package body defining_name [aspects] is declarative_part
 //     [begin handled_sequence_of_statements] end [name] ;
 // package_body_stub ::= package body defining_name is separate [aspects] ;
-// nullptr (nothing consumed) unless "package body" starts here; committed after it.
+// nullptr (nothing consumed) unless "package body" starts here; committed
+// after it: a missing name, "is" or "end" stops the rule there.
 Node Parser::Parse_Package_Body() {
     if (!At(Token_Kind::Ada_Package) || !At(Token_Kind::Ada_Body, 1)) return nullptr;
+    constexpr const char* Rule = "package_body";
     int32_t start = Pos;
     Pos += 2;
-    bool incomplete = false;
     Node name = Parse_Defining_Name();
-    if (!name) incomplete = !Expect(Tk_Identifier);
+    if (!name) {
+        Expect_After_Cut(Tk_Identifier, start, Rule);
+        return Make_Incomplete(Ada_Package_Body, start, {nullptr, nullptr, nullptr, nullptr, nullptr});
+    }
     if (At(Token_Kind::Ada_Is) && At(Token_Kind::Ada_Separate, 1)) {
         Pos += 2;
         Node aspects = Parse_Aspect_Spec();
         Expect_Semicolon();
-        Node stub = Make(Ada_Package_Body_Stub, start, {name, aspects});
-        if (incomplete) Set_Incomplete(stub);
-        return stub;
+        return Make(Ada_Package_Body_Stub, start, {name, aspects});
     }
     Node aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, Rule))
+        return Make_Incomplete(Ada_Package_Body, start, {name, aspects, nullptr, nullptr, nullptr});
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
     if (Accept(Token_Kind::Ada_Begin)) stmts = Parse_Handled_Stmts();
-    Node end_name = Parse_Unit_End(incomplete);
+    bool failed = false;
+    Node end_name = Parse_Unit_End(start, Rule, failed);
     Node body = Make(Ada_Package_Body, start, {name, aspects, decls, stmts, end_name});
-    if (incomplete) Set_Incomplete(body);
+    if (failed) Set_Incomplete(body);
     return body;
 }
 
-Node Parser::Parse_Unit_End(bool& incomplete) {
-    if (!Expect(Token_Kind::Ada_End)) {
-        incomplete = true;
+Node Parser::Parse_Unit_End(int32_t start, const char* rule, bool& failed) {
+    if (!Expect_After_Cut(Token_Kind::Ada_End, start, rule)) {
+        failed = true;
         return nullptr;
     }
     Node end_name = Parse_End_Name();

@@ -59,7 +59,7 @@ Node Parser::Parse_Sync_Items(bool is_protected, bool is_private) {
             // Recovery: a token that starts no item is skipped, up to the
             // "private" or "end" that closes the part.
             if (At(Token_Kind::Ada_End) || At(Token_Kind::Ada_Private) || At(Token_Kind::Ada_Termination)) break;
-            Error_Skipped_Token();
+            if (!Error_Skipped_Token()) break;
             item = Make_Token_Node(Ada_Error_Decl);
         }
         items.push_back(item);
@@ -152,40 +152,46 @@ Node Parser::Parse_Task_Def() {
         Node private_items = Parse_Sync_Items(false, true);
         private_part = Make(Ada_Private_Part, private_start, {private_items});
     }
-    bool incomplete = !Expect(Token_Kind::Ada_End);
-    Node end_name = incomplete ? nullptr : Parse_Identifier_End_Name();
-    Node definition = Make(Ada_Task_Def, start, {interfaces, public_part, private_part, end_name});
-    if (incomplete) Set_Incomplete(definition);
-    return definition;
+    if (!Expect_After_Cut(Token_Kind::Ada_End, start, "task_def"))
+        return Make_Incomplete(Ada_Task_Def, start, {interfaces, public_part, private_part, nullptr});
+    Node end_name = Parse_Identifier_End_Name();
+    return Make(Ada_Task_Def, start, {interfaces, public_part, private_part, end_name});
 }
 
 // body_head ::= defining_identifier [aspect_specification] is [separate [aspect_specification] ;]
-// (after "task body" or "protected body"). A missing name or "is" is reported
-// and the head marked incomplete; parsing goes on with what follows.
-Parser::Body_Head Parser::Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind) {
+// (after "task body" or "protected body", the rule's cut point). A missing
+// name or "is" fails the rule there (reported as Expect_After_Cut does).
+Parser::Body_Head Parser::Parse_Body_Head(int32_t start, Ada_Node_Kind_Type stub_kind, const char* rule) {
     Body_Head head{nullptr, nullptr, false, nullptr};
     int32_t name_start = Pos;
     if (Node static_name = Parse_Static_Name()) head.Name = Make(Ada_Defining_Name, name_start, {static_name});
-    if (!head.Name) head.Incomplete = !Expect(Token_Kind::Ada_Identifier);
+    if (!head.Name) {
+        Expect_After_Cut(Token_Kind::Ada_Identifier, start, rule);
+        head.Failed = true;
+        return head;
+    }
     head.Aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) head.Incomplete = true;
-
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, rule)) {
+        head.Failed = true;
+        return head;
+    }
     if (!head.Aspects && Accept(Token_Kind::Ada_Separate)) {
         Node stub_aspects = Parse_Aspect_Spec();
         Expect_Semicolon();
         head.Stub = Make(stub_kind, start, {head.Name, stub_aspects});
-        if (head.Incomplete) Set_Incomplete(head.Stub);
     }
     return head;
 }
 
-// begin handled_sequence_of_statements end [name]   (the ";" is the caller's)
-// False when "begin" or "end" is missing; what was parsed is still set.
-bool Parser::Parse_Body_Statements(Node& stmts, Node& end_name) {
-    if (!Expect(Token_Kind::Ada_Begin)) return false;
+// begin handled_sequence_of_statements end [name] ;
+// False when "begin" or "end" is missing (the rule fails there, reported as
+// Expect_After_Cut does); what was parsed is still set.
+bool Parser::Parse_Body_Statements(int32_t start, const char* rule, Node& stmts, Node& end_name) {
+    if (!Expect_After_Cut(Token_Kind::Ada_Begin, start, rule)) return false;
     stmts = Parse_Handled_Stmts();
-    if (!Expect(Token_Kind::Ada_End)) return false;
+    if (!Expect_After_Cut(Token_Kind::Ada_End, start, rule)) return false;
     end_name = Parse_End_Name();
+    Expect_Semicolon();
     return true;
 }
 
@@ -198,20 +204,17 @@ Node Parser::Parse_Task_Body() {
     if (!guard.Ok) return nullptr;
     int32_t start = Pos;
     Pos += 2;
-    const Body_Head head = Parse_Body_Head(start, Ada_Task_Body_Stub);
+    constexpr const char* Rule = "task_body";
+    const Body_Head head = Parse_Body_Head(start, Ada_Task_Body_Stub, Rule);
     if (head.Stub) return head.Stub;
-    Node name = head.Name;
-    Node aspects = head.Aspects;
-    bool incomplete = head.Incomplete;
+    if (head.Failed) return Make_Incomplete(Ada_Task_Body, start, {head.Name, head.Aspects, nullptr, nullptr, nullptr});
 
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
     Node end_name = nullptr;
-    if (!Parse_Body_Statements(stmts, end_name)) incomplete = true;
-    if (!incomplete) Expect_Semicolon();
-    else Accept(Token_Kind::Ada_Semicolon);
-    Node body = Make(Ada_Task_Body, start, {name, aspects, decls, stmts, end_name});
-    if (incomplete) Set_Incomplete(body);
+    bool complete = Parse_Body_Statements(start, Rule, stmts, end_name);
+    Node body = Make(Ada_Task_Body, start, {head.Name, head.Aspects, decls, stmts, end_name});
+    if (!complete) Set_Incomplete(body);
     return body;
 }
 
@@ -237,10 +240,12 @@ Node Parser::Parse_Protected_Decl() {
     if (!name) incomplete = !Expect(Token_Kind::Ada_Identifier);
     Node discriminants = is_type ? Parse_Discriminant_Part() : nullptr;
     Node aspects = Parse_Aspect_Spec();
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    // Without "is" the declaration stops there.
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, is_type ? "protected_type_decl" : "single_protected_decl"))
+        return is_type ? Make_Incomplete(Ada_Protected_Type_Decl, start, {name, discriminants, aspects, nullptr, nullptr})
+                       : Make_Incomplete(Ada_Single_Protected_Decl, start, {name, aspects, nullptr, nullptr});
     Node interfaces = Parse_Sync_Interfaces();
     Node definition = Parse_Protected_Def();
-    if (definition->Incomplete) incomplete = true;
     Expect_Semicolon();
     Node decl = is_type
         ? Make(Ada_Protected_Type_Decl, start, {name, discriminants, aspects, interfaces, definition})
@@ -262,11 +267,10 @@ Node Parser::Parse_Protected_Def() {
         Node private_items = Parse_Sync_Items(true, true);
         private_part = Make(Ada_Private_Part, private_start, {private_items});
     }
-    bool incomplete = !Expect(Token_Kind::Ada_End);
-    Node end_name = incomplete ? nullptr : Parse_Identifier_End_Name();
-    Node definition = Make(Ada_Protected_Def, start, {public_part, private_part, end_name});
-    if (incomplete) Set_Incomplete(definition);
-    return definition;
+    if (!Expect_After_Cut(Token_Kind::Ada_End, start, "protected_def"))
+        return Make_Incomplete(Ada_Protected_Def, start, {public_part, private_part, nullptr});
+    Node end_name = Parse_Identifier_End_Name();
+    return Make(Ada_Protected_Def, start, {public_part, private_part, end_name});
 }
 
 // protected_body ::= protected body defining_identifier [aspect_specification] is
@@ -278,23 +282,17 @@ Node Parser::Parse_Protected_Body() {
     if (!guard.Ok) return nullptr;
     int32_t start = Pos;
     Pos += 2;
-    const Body_Head head = Parse_Body_Head(start, Ada_Protected_Body_Stub);
+    constexpr const char* Rule = "protected_body";
+    const Body_Head head = Parse_Body_Head(start, Ada_Protected_Body_Stub, Rule);
     if (head.Stub) return head.Stub;
-    Node name = head.Name;
-    Node aspects = head.Aspects;
-    bool incomplete = head.Incomplete;
+    if (head.Failed) return Make_Incomplete(Ada_Protected_Body, start, {head.Name, head.Aspects, nullptr, nullptr});
 
     Node decls = Parse_Declarative_Part();
-    Node end_name = nullptr;
-    if (Expect(Token_Kind::Ada_End))
-        end_name = Parse_End_Name();
-    else
-        incomplete = true;
-    if (!incomplete) Expect_Semicolon();
-    else Accept(Token_Kind::Ada_Semicolon);
-    Node body = Make(Ada_Protected_Body, start, {name, aspects, decls, end_name});
-    if (incomplete) Set_Incomplete(body);
-    return body;
+    if (!Expect_After_Cut(Token_Kind::Ada_End, start, Rule))
+        return Make_Incomplete(Ada_Protected_Body, start, {head.Name, head.Aspects, decls, nullptr});
+    Node end_name = Parse_End_Name();
+    Expect_Semicolon();
+    return Make(Ada_Protected_Body, start, {head.Name, head.Aspects, decls, end_name});
 }
 
 // ---------------------------------------------------------------------------
@@ -412,25 +410,23 @@ Node Parser::Parse_Entry_Body() {
         return nullptr;
     }
 
-    Node barrier = nullptr;
-    if (Expect(Token_Kind::Ada_When)) {
-        barrier = Parse_Expr();
-        if (!barrier) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
-            incomplete = true;
-        }
-    } else {
-        incomplete = true;
+    // Committed from the barrier on: what is missing stops the rule there.
+    constexpr const char* Rule = "entry_body";
+    ++Pos;  // when
+    Node barrier = Parse_Expr();
+    if (!barrier) {
+        Report_Cannot_Parse(start, Rule);
+        Error("Expected expression, got " + Kind_In_Message(Tok()));
+        return Make_Incomplete(Ada_Entry_Body, start, {name, index_spec, params, nullptr, nullptr, nullptr, nullptr});
     }
-    if (!Expect(Token_Kind::Ada_Is)) incomplete = true;
+    if (!Expect_After_Cut(Token_Kind::Ada_Is, start, Rule))
+        return Make_Incomplete(Ada_Entry_Body, start, {name, index_spec, params, barrier, nullptr, nullptr, nullptr});
     Node decls = Parse_Declarative_Part();
     Node stmts = nullptr;
     Node end_name = nullptr;
-    if (!Parse_Body_Statements(stmts, end_name)) incomplete = true;
-    if (!incomplete) Expect_Semicolon();
-    else Accept(Token_Kind::Ada_Semicolon);
+    bool complete = Parse_Body_Statements(start, Rule, stmts, end_name);
     Node body = Make(Ada_Entry_Body, start, {name, index_spec, params, barrier, decls, stmts, end_name});
-    if (incomplete) Set_Incomplete(body);
+    if (incomplete || !complete) Set_Incomplete(body);
     return body;
 }
 
@@ -543,12 +539,7 @@ Node Parser::Parse_Accept_Stmt() {
     if (Accept(Token_Kind::Ada_Do)) {
         Node stmts = Parse_Handled_Stmts();
         Node end_name = nullptr;
-        if (Expect(Token_Kind::Ada_End))
-            end_name = Parse_Identifier_End_Name();
-        else
-            incomplete = true;
-        if (!incomplete) Expect_Semicolon();
-        else Accept(Token_Kind::Ada_Semicolon);
+        if (!Parse_Compound_End(start, "accept_stmt", nullptr, &end_name)) incomplete = true;
         Node stmt = Make(Ada_Accept_Stmt_With_Stmts, start, {name, index, params, stmts, end_name});
         if (incomplete) Set_Incomplete(stmt);
         return stmt;
@@ -597,9 +588,8 @@ Node Parser::Parse_Select_Stmt() {
     } else {
         abort_stmts = Make_Absent_List(Ada_Stmt_List);
     }
-    if (!Expect(Token_Kind::Ada_End) || !Expect(Token_Kind::Ada_Select)) incomplete = true;
-    if (!incomplete) Expect_Semicolon();
-    else Accept(Token_Kind::Ada_Semicolon);
+    const Token_Kind end_select = Token_Kind::Ada_Select;
+    if (!Parse_Compound_End(start, "select_stmt", &end_select, nullptr)) incomplete = true;
     Node stmt = Make(Ada_Select_Stmt, start, {guards, else_stmts, abort_stmts});
     if (incomplete) Set_Incomplete(stmt);
     return stmt;

@@ -174,7 +174,10 @@ Node Parser::Parse_Library_Item() {
             Pos = start;
             return nullptr;
         }
-        Error_Skipped_Token();
+        if (!Error_Skipped_Token()) {
+            Pos = start;
+            return nullptr;
+        }
         item = Make_Token_Node(Ada_Error_Decl);
     }
     return Make(Ada_Library_Item, start, {has_private, item});
