@@ -56,6 +56,8 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     Vuro_Utils::Show_Diagnostics(unit);
 
     const Analysis::Ada_Node root = unit.Root();
+    // Going on would convert the rest of the program around the missing unit.
+    if (root.Is_Null()) Ada::Raise(Ada::Use_Error, "Cannot read " + simple_name);
     if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Type_Decl))
         Ada::Raise(Feature_Not_Implemented, "Task types not supported in this tool version");
     const Conversion conversion = Needed_Conversion(root, path, project);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ada_exception.hpp"
@@ -575,10 +576,15 @@ TEST_F(Units, Missing_File_Gives_A_Unit_Without_Tree_And_One_Diagnostic) {
     EXPECT_TRUE(unit.Text().empty());
     EXPECT_TRUE(unit.First_Token().Is_Null());
     EXPECT_TRUE(context.Has_Unit(path));
-    // A directory cannot be read either.
-    Analysis_Unit directory = context.Get_From_File(dir_.string());
-    EXPECT_TRUE(directory.Root().Is_Null());
-    EXPECT_EQ(directory.Diagnostics().size(), 1u);
+    // Nor can a directory or a FIFO, which is not even opened: it would wait
+    // for a writer.
+    const std::string fifo = (dir_ / "pipe.adb").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& other : {dir_.string(), fifo}) {
+        Analysis_Unit unit = context.Get_From_File(other);
+        EXPECT_TRUE(unit.Root().Is_Null());
+        EXPECT_EQ(unit.Diagnostics().size(), 1u);
+    }
 }
 
 TEST_F(Units, Same_Unit_Unless_Reparsed) {

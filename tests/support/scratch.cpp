@@ -73,6 +73,9 @@ void Directory::Add(const Entry& entry) {
         case Entry::Kind::Link:
             if (symlink(entry.Content.c_str(), path.c_str()) != 0) Fail("symlink " + path.string());
             break;
+        case Entry::Kind::Fifo:
+            if (mkfifo(path.c_str(), 0666) != 0) Fail("mkfifo " + path.string());
+            break;
     }
     if (entry.Mode >= 0 && chmod(path.c_str(), static_cast<mode_t>(entry.Mode)) != 0)
         Fail("chmod " + path.string());

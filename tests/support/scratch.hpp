@@ -21,7 +21,7 @@ namespace Scratch {
 // One entry of a tree, its path relative to the tree's root. Missing parent
 // directories are made on the way.
 struct Entry {
-    enum class Kind { File, Directory, Link };
+    enum class Kind { File, Directory, Link, Fifo };
 
     Entry(std::string path, std::string content = {}, Kind kind = Kind::File, int mode = -1)
         : Path(std::move(path)), Content(std::move(content)), Type(kind), Mode(mode) {}
@@ -41,6 +41,7 @@ inline Entry Dir(std::string path, int mode = -1) {
 inline Entry Link(std::string path, std::string target) {
     return Entry(std::move(path), std::move(target), Entry::Kind::Link);
 }
+inline Entry Fifo(std::string path) { return Entry(std::move(path), {}, Entry::Kind::Fifo); }
 
 // A fresh directory under the system's temporary directory, filled from a
 // table of entries; removed with everything in it (permissions restored

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +21,7 @@ using Scratch::Directory;
 using Scratch::Processed;
 using Scratch::Run_Pravik;
 
+const std::string Spec_With_Task = "package X is\n   task T;\nend X;\n";
 const std::string Task_Type_Report =
     "raised PRAVIK.FEATURE_NOT_IMPLEMENTED : Task types not supported in this tool version\n\n";
 
@@ -145,23 +148,99 @@ TEST(Driver, ErrorInAnImportedProjectNamesThatFile) {
     EXPECT_EQ(run.Status, 1);
 }
 
-// A file that exists as a regular file but cannot be read, even by root:
-// reading /proc/self/mem at offset 0 fails. Its directory's name holds a
-// tab, a backslash and a Latin-1 letter, which the diagnostic escapes.
-TEST(Driver, UnreadableSourceGetsItsDiagnosticAndTheWalkGoesOn) {
-    const std::string odd_dir = "t\tb\\c\xe9";
-    Directory dir({
-        Scratch::Link(odd_dir + "/x.adb", "/proc/self/mem"),
-        {"y.ads", "package Y is end Y;\n"},
-    });
-    const auto run = Run_Pravik(dir);
+// Directories l1 to lN, each holding two links to the next: 2^(N-1) paths
+// lead to lN, which holds the only source of the chain.
+std::vector<Scratch::Entry> Chain_Of_Double_Links(int levels) {
+    std::vector<Scratch::Entry> entries;
+    for (int i = 1; i < levels; ++i) {
+        const std::string next = "../l" + std::to_string(i + 1);
+        entries.push_back(Scratch::Link("l" + std::to_string(i) + "/a", next));
+        entries.push_back(Scratch::Link("l" + std::to_string(i) + "/b", next));
+    }
+    entries.push_back({"l" + std::to_string(levels) + "/deep.ads", Spec_With_Task});
+    return entries;
+}
+
+// Whatever the links, each file is processed once; a FIFO is not a regular
+// file, so the walk does not take it.
+TEST(Driver, TreesWithLinksAndSpecialFilesAreWalkedOnce) {
+    const struct {
+        const char* name;
+        std::vector<Scratch::Entry> entries;
+        std::vector<std::string> processed;
+    } cases[] = {
+        {"chain of 32 levels, two links per level", Chain_Of_Double_Links(32), {"deep.ads"}},
+        {"link to a directory of the same tree",
+         {{"real/r.ads", Spec_With_Task}, {"real/sub/s.ads", Spec_With_Task}, Scratch::Link("alias", "real"),
+          Scratch::Link("real/sub/up", "..")},
+         {"r.ads", "s.ads"}},
+        {"FIFO with a source's name", {Scratch::Fifo("pipe.adb"), {"x.ads", Spec_With_Task}}, {"x.ads"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Directory dir(c.entries);
+        const auto run = Run_Pravik(dir, {}, 60);
+        ASSERT_FALSE(run.Timed_Out);
+        EXPECT_EQ(Processed(run.Out), c.processed);
+        EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+        EXPECT_EQ(run.Status, 0);
+    }
+}
+
+// A source whose body cannot be read stops the run right after its
+// diagnostic: the specification of the same package, which comes after it,
+// keeps its task.
+
+void Expect_Stopped_At_Unreadable_Body(const Scratch::Result& run, const Directory& dir,
+                                       const std::string& body, const std::string& spec,
+                                       const std::string& diagnostic_path) {
+    EXPECT_FALSE(run.Timed_Out);
+    const std::string simple_name = body.substr(body.rfind('/') + 1);
     EXPECT_EQ(run.Out,
-              "Processing file: x.adb\n"
+              "Processing file: " + simple_name + "\n"
               "   ...   but we got diagnostics:\n"
-              "   Cannot open " + dir.Path() + "/t\\x09b\\\\c\\xe9/x.adb\n"
-              "Processing file: y.ads\n"
-              "\nDone.\n");
-    EXPECT_EQ(run.Status, 0);
+              "   Cannot open " + diagnostic_path + "\n"
+              "raised ADA.IO_EXCEPTIONS.USE_ERROR : Cannot read " + simple_name + "\n\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(dir.Read(spec), Spec_With_Task);
+    EXPECT_FALSE(dir.Exists(spec + ".orig"));
+}
+
+// Sources that no one can read, root included. A project lists what its
+// source directories hold, whatever the kind of file: a FIFO (which must not
+// block the run), a directory, a device. /proc/self/mem is a regular file
+// that cannot be read at offset 0; the odd directory name holds a tab, a
+// backslash and a Latin-1 letter, which the diagnostic escapes.
+TEST(Driver, UnreadableSourceStopsTheRunAfterItsDiagnostic) {
+    const std::string odd_dir = "t\tb\\c\xe9";
+    const std::string project = "project P is for Source_Dirs use (\"src\"); end P;\n";
+    const struct {
+        const char* name;
+        Scratch::Entry body;
+        std::string spec;
+        std::vector<std::string> args;
+        std::string diagnostic_path;  // below the tree's root
+    } cases[] = {
+        {"FIFO", Scratch::Fifo("src/x.adb"), "src/x.ads", {"p.gpr"}, "src/x.adb"},
+        {"directory", Scratch::Dir("src/x.adb"), "src/x.ads", {"p.gpr"}, "src/x.adb"},
+        {"device", Scratch::Link("src/x.adb", "/dev/null"), "src/x.ads", {"p.gpr"}, "src/x.adb"},
+        {"no readable bytes", Scratch::Link(odd_dir + "/x.adb", "/proc/self/mem"), odd_dir + "/x.ads", {},
+         "t\\x09b\\\\c\\xe9/x.adb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Directory dir({{"p.gpr", project}, c.body, {c.spec, Spec_With_Task}});
+        const auto run = Run_Pravik(dir, c.args, 60);
+        Expect_Stopped_At_Unreadable_Body(run, dir, c.body.Path, c.spec, dir.Path() + "/" + c.diagnostic_path);
+    }
+}
+
+TEST(Driver, SourceWithoutReadPermissionStopsTheRun) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    Directory dir({Scratch::File("x.adb", "package body X is\n   task body T is begin null; end T;\nend X;\n", 0),
+                   {"x.ads", Spec_With_Task}});
+    const auto run = Run_Pravik(dir);
+    Expect_Stopped_At_Unreadable_Body(run, dir, "x.adb", "x.ads", dir.Path("x.adb"));
 }
 
 TEST(Driver, SyntaxErrorsAreShownAndTheWalkGoesOn) {

@@ -70,7 +70,7 @@ TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     EXPECT_EQ(processed, (std::vector<std::string>{"e.adb", "l1.ads"}));
     EXPECT_EQ(run.Status, 0);
 
-    // The walk itself meets a file once per path that does not go back up.
+    // The walk itself meets a file once per link to the file itself.
     GNATCOLL::VFS::File_Array start{GNATCOLL::VFS::Create(dir.Path() + "/")};
     const auto found = Libadalang::Auto_Provider::Find_Files(Vuro_Utils::Source_Files_Pattern, start);
     std::vector<std::string> names;
@@ -82,6 +82,22 @@ TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     auto list = Relative(dir, Vuro_Utils::To_String_Vector(*found));
     std::sort(list.begin(), list.end());
     EXPECT_EQ(list, (std::vector<std::string>{"ext/e.adb", "l1.ads"}));
+}
+
+// A directory reached by several paths is entered once, under the smallest
+// of them, which is the path that the source list would keep anyway.
+TEST(Source_List, EachDirectoryIsEnteredOnceUnderItsSmallestPath) {
+    Directory dir({
+        {"z/real/r.ads", "package R is end R;\n"},
+        Scratch::Link("m", "z/real"),
+        Scratch::Link("a/l", "../z/real"),
+        Scratch::Link("a.b", "z"),
+    });
+    GNATCOLL::VFS::File_Array start{GNATCOLL::VFS::Create(dir.Path() + "/")};
+    const auto found = Libadalang::Auto_Provider::Find_Files(Vuro_Utils::Source_Files_Pattern, start);
+    std::vector<std::string> names;
+    for (const auto& file : *found) names.push_back(file.Full_Name());
+    EXPECT_EQ(Relative(dir, names), (std::vector<std::string>{"a.b/real/r.ads"}));
 }
 
 TEST(Source_List, UnreadableDirectoryStopsTheRun) {

@@ -1,6 +1,8 @@
 // Analysis contexts and units: reading, decoding, lexing and parsing source
 // files into units that a context keeps by absolute file name.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,14 +38,26 @@ std::string Absolute_Name(const std::string& filename) {
     return path.lexically_normal().string();
 }
 
+// Only a regular file is read: opening a FIFO would wait for a writer, and a
+// device or a directory holds no source. The open does not wait either, in
+// case the file was replaced between the test and the open.
 bool Read_File(const std::string& filename, std::string& bytes) {
-    std::FILE* file = std::fopen(filename.c_str(), "rb");
-    if (file == nullptr) return false;
+    struct stat info {};
+    if (stat(filename.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return false;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
     bytes.clear();
     // Room for the whole file up front; what it holds is read to the end anyway.
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);

@@ -1,5 +1,6 @@
 #include "libadalang/auto_provider.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -35,23 +36,37 @@ Entry_Kind Kind_Of(const VFS::Virtual_File& file) {
 struct Frame {
     VFS::File_Array_Access Entries;
     size_t Next = 0;
-    std::string Resolved;
 };
 
+// Entries in the byte order of their names each followed by "/": depth first,
+// the walk then meets every directory first under the smallest of its paths,
+// the one that the source list keeps.
+void Sort_By_Name(VFS::File_Array& entries) {
+    std::vector<std::pair<std::string, VFS::Virtual_File>> keyed;
+    keyed.reserve(entries.size());
+    for (auto& entry : entries) keyed.emplace_back(entry.Base_Name() + '/', std::move(entry));
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
+}
+
 void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::File_Array& found) {
-    // Resolved paths of the directories on the current branch, for the cycle test.
-    std::multiset<std::string> inside;
+    // Each directory is entered once, whatever the links that lead to it: a
+    // link back to an ancestor ends, and links that fan out to one directory
+    // cost no more than a single path to it.
+    std::set<std::string> entered;
     std::vector<Frame> branch;
     auto enter = [&](const VFS::Virtual_File& dir, std::string resolved) {
-        branch.push_back(Frame{VFS::Read_Dir(dir), 0, resolved});
-        inside.insert(std::move(resolved));
+        if (!entered.insert(std::move(resolved)).second) return;
+        VFS::File_Array_Access entries = VFS::Read_Dir(dir);
+        Sort_By_Name(*entries);
+        branch.push_back(Frame{std::move(entries), 0});
     };
 
     enter(start, VFS::Resolved_Name(start));
     while (!branch.empty()) {
         Frame& frame = branch.back();
         if (frame.Next == frame.Entries->size()) {
-            inside.erase(inside.find(frame.Resolved));
             branch.pop_back();
             continue;
         }
@@ -60,12 +75,9 @@ void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::F
             case Entry_Kind::Regular_File:
                 if (std::regex_search(entry.Base_Name(), name_pattern)) found.push_back(entry);
                 break;
-            case Entry_Kind::Directory: {
-                std::string resolved = VFS::Resolved_Name(entry);
-                if (inside.count(resolved) == 0)
-                    enter(VFS::Create_From_Dir(entry, ""), std::move(resolved));
+            case Entry_Kind::Directory:
+                enter(VFS::Create_From_Dir(entry, ""), VFS::Resolved_Name(entry));
                 break;
-            }
             case Entry_Kind::Other:
                 break;
         }

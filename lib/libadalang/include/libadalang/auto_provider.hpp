@@ -20,8 +20,9 @@ const std::regex& Default_Source_Filename_Pattern();
 // Name_Pattern matches (searched anywhere in the name). Symbolic links are
 // followed, to files and to directories, and kept in the paths as met;
 // hidden entries are included; a start that is not a directory yields
-// nothing. A directory whose resolved path is one that the walk is already
-// inside is not entered again, so a link back to an ancestor ends.
+// nothing. Each directory is entered once, under the first path met (the
+// smallest, since entries are taken in name order), so a link back to an
+// ancestor ends and the walk takes time in the tree's real size.
 // GNATCOLL.VFS.VFS_DIRECTORY_ERROR when a directory cannot be read.
 GNATCOLL::VFS::File_Array_Access Find_Files(const std::regex& name_pattern,
                                             const GNATCOLL::VFS::File_Array& directories);
