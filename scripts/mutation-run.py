@@ -21,7 +21,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIXTURES = os.path.join(ROOT, "tests", "fixtures", "conversions")
-PROGRAMS = ["program", "sensors", "tasks", "blink", "objects", "child"]
+PROGRAMS = ["program", "sensors", "tasks", "blink", "objects", "child", "periodic", "station", "ravenscar"]
 
 
 def sources(directory):
