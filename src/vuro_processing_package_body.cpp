@@ -17,6 +17,10 @@ using namespace Internal;
 
 void Process_Package_Body(const Ada_Node& root) {
     const std::string file = root.Unit().Get_Filename();
+    if (root.Kind() == Common::Ada_Compilation_Unit_List) {
+        Ada::Raise(Ada::Program_Error, "File " + Simple_Name(file) +
+                                           " holds several compilation units; its tasks are not converted");
+    }
     const Ada_Node package_body = Library_Item(root);
     if (package_body.Is_Null() || package_body.Kind() != Common::Ada_Package_Body) {
         // Any other unit would be rewritten as whatever package it happens to hold.

@@ -445,22 +445,36 @@ TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project
 }
 
 TEST(Package_Body_Conversion, Unit_Without_Package_Body_Is_Refused_Untouched) {
+    const char* no_package_body = " holds no package body to convert its tasks into";
     const struct {
         const char* file;
         const char* text;
+        const char* refusal;
     } cases[] = {
-        {"p-w.adb", "separate (P)\ntask body W is\nbegin\n   loop\n      null;\n   end loop;\nend W;\n"},
+        {"p-w.adb", "separate (P)\ntask body W is\nbegin\n   loop\n      null;\n   end loop;\nend W;\n",
+         no_package_body},
         {"main.adb",
          "procedure Main is\n   task W;\n   task body W is\n   begin\n      null;\n   end W;\n"
-         "begin\n   null;\nend Main;\n"},
+         "begin\n   null;\nend Main;\n",
+         no_package_body},
+        // Rewritten, it would have become the nested package.
+        {"demo.adb",
+         "procedure Demo is\n   package Counter is\n      procedure Up;\n   end Counter;\n"
+         "   package body Counter is\n      procedure Up is null;\n   end Counter;\n"
+         "   task T;\n   task body T is\n   begin\n      Counter.Up;\n   end T;\nbegin\n   null;\nend Demo;\n",
+         no_package_body},
+        {"p.adb",
+         "package P is\n   task T;\nend P;\npackage body P is\n   task body T is\n   begin\n      loop\n"
+         "         null;\n      end loop;\n   end T;\nend P;\n",
+         " holds several compilation units; its tasks are not converted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Scratch::Directory dir({Scratch::File(c.file, c.text)});
         Scratch::Result run = Scratch::Run_Pravik(dir);
-        EXPECT_EQ(run.Out, "Processing file: " + std::string(c.file) +
-                               "\nraised PROGRAM_ERROR : File " + c.file +
-                               " holds no package body to convert its tasks into\n\n");
+        EXPECT_EQ(run.Out, "Processing file: " + std::string(c.file) + "\nraised PROGRAM_ERROR : File " +
+                               c.file + c.refusal + "\n\n");
+        EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(dir.List(), std::vector<std::string>{c.file});
         EXPECT_EQ(dir.Read(c.file), c.text);
     }
