@@ -698,7 +698,7 @@ TEST_F(Units, Byte_Order_Marks_Choose_The_Charset_Of_A_File) {
         EXPECT_EQ(unit.Text(), text);
         EXPECT_EQ(Tree_Dump::Diagnostics_Image(unit), "");
         EXPECT_EQ(Image(unit.First_Token().Sloc_Range()), "1:1-1:8");
-        EXPECT_EQ(unit.Get_Charset(), "iso-8859-1");
+        EXPECT_EQ(unit.Get_Charset(), c.Name);
         EXPECT_EQ(Tree_Dump::Find(unit.Root(), Ada_Identifier).Text(), U"P\u00e9\U00010400");
     }
     // A buffer follows the same rule.

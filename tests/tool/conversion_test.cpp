@@ -242,9 +242,12 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              "      Z\xe4" "hler : Natural renames W\xe4" "chter_Z\xe4" "hler;",
              "   W\xe4" "chter : Kivo_Dispatching_Stack_Sharing.One_Shot_Task",
          }},
-        // Sources in UTF-8 behind a byte-order mark, as GNAT takes them; the
-        // converted files are written in Latin-1, without the mark.
+        // Sources in UTF-8 behind a byte-order mark, as GNAT takes them; a
+        // converted body is written in Latin-1, without the mark, and a
+        // rewritten specification as it was read, mark first.
         {"bom", "beacon.adb", {"   W\xe4" "chter_Z\xe4" "hler : Natural := 0;"}},
+        {"bom", "beacon.ads",
+         {"\xef\xbb\xbf--  Saved in UTF-8 behind a byte-order mark, as some editors do.", "   procedure Reset;"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);

@@ -103,7 +103,8 @@ void Load(Context_Impl& context, Unit_Impl& unit, const std::string& charset, co
     std::string decoded_as;
     switch (Langkit_Support::Text::Decode_Source(bytes, actual, charset.empty(), unit.Text, decoded_as)) {
         case Langkit_Support::Text::Source_Decoding::Decoded:
-            unit.Charset = actual;
+            // A byte-order mark's charset, so that the text can be written back as it was read.
+            unit.Charset = decoded_as;
             unit.Parse(rule);
             return;
         case Langkit_Support::Text::Source_Decoding::Unknown_Charset:

@@ -167,6 +167,7 @@ public:
     bool Is_Null() const { return unit_ == nullptr; }
     Ada_Node Root() const;
     std::string Get_Filename() const;
+    // The charset the text was read in: a byte-order mark's, else the one asked for.
     std::string Get_Charset() const;
     bool Has_Diagnostics() const;
     const Langkit_Support::Diagnostics::Diagnostics_Array& Diagnostics() const;
