@@ -169,6 +169,7 @@ int Write_All(File_Descriptor fd, std::string_view bytes) {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (written == 0) return EIO;  // no progress and no reason: never loop on it
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return 0;
@@ -179,8 +180,9 @@ int Write_All(File_Descriptor fd, std::string_view bytes) {
 // later walk would take.
 std::string Create_Temporary(const std::string& target, File_Descriptor& fd) {
     static unsigned counter = 0;
-    const std::string prefix =
-        Directory_Of(target) + "/." + Simple_Name(target) + ".pravik-" + std::to_string(::getpid()) + "-";
+    // Cut, so that the name stays within the system's limit of a file name.
+    const std::string prefix = Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + ".pravik-" +
+                               std::to_string(::getpid()) + "-";
     for (;;) {
         std::string name = prefix + std::to_string(counter++);
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -231,6 +233,7 @@ void Make_Backup(const std::string& source, const std::string& backup) {
     if (!Read_Whole(source, content)) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
     const File_Descriptor fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
+    if (struct stat st; ::stat(source.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
     const int error = Write_All(fd, content);
     const int close_error = ::close(fd) == 0 ? 0 : errno;
     if (error != 0 || close_error != 0) {
@@ -245,7 +248,8 @@ struct Placement {
     Staged_Kind Kind = Staged_Kind::New_File;
     std::string Temporary;  // until renamed over the target
     std::string Backup;     // a rewritten source's, once made
-    std::string Aside;      // a link to the file a new file replaces, until the end
+    std::string Aside;      // the file a new file replaces, kept until the end
+    bool Aside_Moved = false;  // the aside is that file itself, not a link to it
     bool Placed = false;
 };
 
@@ -266,7 +270,11 @@ void Undo(std::vector<Placement>& places) {
         }
         if (!it->Temporary.empty()) (void)::unlink(it->Temporary.c_str());
         if (!it->Backup.empty()) (void)::unlink(it->Backup.c_str());
-        if (!it->Aside.empty()) (void)::unlink(it->Aside.c_str());
+        if (it->Aside_Moved) {
+            (void)std::rename(it->Aside.c_str(), it->Target.c_str());
+        } else if (!it->Aside.empty()) {
+            (void)::unlink(it->Aside.c_str());
+        }
     }
 }
 
@@ -326,6 +334,11 @@ void Commit_Staged_Files() {
         for (size_t i = 0; i < files.size(); ++i) {
             File_Descriptor fd;
             const std::string temporary = Create_Temporary(places[i].Target, fd);
+            // A rewritten source keeps who may read it.
+            struct stat st;
+            if (places[i].Kind == Staged_Kind::Rewritten_Source && ::stat(places[i].Target.c_str(), &st) == 0) {
+                (void)::fchmod(fd, st.st_mode & 07777);
+            }
             Write_Temporary(temporary, places[i].Target, fd, files[i].Text);
             places[i].Temporary = temporary;
         }
@@ -333,10 +346,16 @@ void Commit_Staged_Files() {
             if (place.Kind == Staged_Kind::Rewritten_Source) {
                 Make_Backup(place.Target, place.Target + ".orig");
                 place.Backup = place.Target + ".orig";
-            } else if (::access(place.Target.c_str(), F_OK) == 0) {
-                // Kept under another name until the commit holds, where links are allowed.
+            } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
+                // The file replaced is kept under another name until the commit holds.
                 const std::string aside = place.Temporary + "-replaced";
-                if (::link(place.Target.c_str(), aside.c_str()) == 0) place.Aside = aside;
+                if (::link(place.Target.c_str(), aside.c_str()) != 0) {
+                    if (std::rename(place.Target.c_str(), aside.c_str()) != 0) {
+                        Fail(Ada::Use_Error, "Cannot replace", place.Target, errno);
+                    }
+                    place.Aside_Moved = true;
+                }
+                place.Aside = aside;
             }
         }
         // New files first: a source is replaced only once everything else stands.

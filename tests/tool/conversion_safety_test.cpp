@@ -2,6 +2,7 @@
 // byte for byte at its path or, once its conversion is complete, at its
 // backup; no half-written file or temporary is left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -179,6 +180,23 @@ TEST(Conversion_Safety, Run_Again_After_The_Cause_Of_A_Stop_Is_Mended) {
     const Scratch::Result again = Scratch::Run_Pravik(dir, {"app.gpr"});
     EXPECT_EQ(again.Status, 0) << again.Out;
     EXPECT_EQ(Snapshot(dir), Converted_Program());
+}
+
+// A rewritten source keeps its permission bits, so that a private source
+// does not become readable by others; its backup is the original itself.
+TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions) {
+    Scratch::Directory dir(Scratch::Fixture_Files(Program));
+    ASSERT_EQ(::chmod(dir.Path("pumps.adb").c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(dir.Path("pumps.ads").c_str(), 0600), 0);
+    ASSERT_EQ(Scratch::Run_Pravik(dir, {"app.gpr"}).Status, 0);
+    for (const auto& [file, mode] : {std::pair{"pumps.adb", 0640}, {"pumps.ads", 0600}}) {
+        SCOPED_TRACE(file);
+        struct stat converted, backup;
+        ASSERT_EQ(::stat(dir.Path(file).c_str(), &converted), 0);
+        ASSERT_EQ(::stat(dir.Path(std::string(file) + ".orig").c_str(), &backup), 0);
+        EXPECT_EQ(converted.st_mode & 07777, static_cast<mode_t>(mode));
+        EXPECT_EQ(backup.st_mode & 07777, static_cast<mode_t>(mode));
+    }
 }
 
 }  // namespace
