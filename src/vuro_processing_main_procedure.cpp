@@ -33,14 +33,20 @@ bool Is_Kept_Main_Pragma(const std::string& identifier) {
 // A dotted name as written without the blanks or comments that may stand
 // around its dots.
 std::string Compact_Name(const Ada_Node& name) {
-    if (name.Is_Null()) return {};
-    if (name.Kind() == Common::Ada_End_Name) return Compact_Name(name.As_End_Name().F_Name());
-    if (name.Kind() == Common::Ada_Defining_Name) return Compact_Name(name.As_Defining_Name().F_Name());
-    if (name.Kind() == Common::Ada_Dotted_Name) {
-        const LAL::Dotted_Name dotted = name.As_Dotted_Name();
-        return Compact_Name(dotted.F_Prefix()) + "." + Compact_Name(dotted.F_Suffix());
+    Ada_Node part = name;
+    if (!part.Is_Null() && part.Kind() == Common::Ada_End_Name) part = part.As_End_Name().F_Name();
+    if (!part.Is_Null() && part.Kind() == Common::Ada_Defining_Name) part = part.As_Defining_Name().F_Name();
+    // From the last selector back to the first prefix, without recursion:
+    // a child unit's name may have any number of parts.
+    std::vector<std::string> parts;
+    while (!part.Is_Null() && part.Kind() == Common::Ada_Dotted_Name) {
+        const LAL::Dotted_Name dotted = part.As_Dotted_Name();
+        parts.push_back(Helper::Get_Node_As_String(dotted.F_Suffix()));
+        part = dotted.F_Prefix();
     }
-    return Helper::Get_Node_As_String(name);
+    std::string result = Helper::Get_Node_As_String(part);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) result += "." + *it;
+    return result;
 }
 
 // GNAT's default file name of a unit, less its extension: lower case (the

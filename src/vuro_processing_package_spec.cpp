@@ -2,6 +2,7 @@
 #include "vuro_processing.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <vector>
@@ -132,8 +133,6 @@ bool Requires_Body(const Ada_Node& package) {
             case Common::Ada_Task_Type_Decl:
                 return true;
             case Common::Ada_Package_Decl:
-                if (Requires_Body(item)) return true;
-                break;
             case Common::Ada_Generic_Package_Decl:
                 if (Requires_Body(item)) return true;
                 break;
@@ -201,55 +200,78 @@ Pragma_Place Elaborate_Body_Place(const Ada_Node& root) {
     return {visible, position};
 }
 
+// A byte-order mark that the file starts with, to be written back before
+// its new text; empty when there is none.
+std::string Byte_Order_Mark(const LAL::Analysis_Unit& unit) {
+    const std::string charset = unit.Get_Charset();
+    if (charset == "iso-8859-1") return {};
+    if (charset != "utf-8") {
+        // The text could not be written back as it was read.
+        Ada::Raise(Ada::Program_Error, "File " + Internal::Simple_Name(unit.Get_Filename()) + " is encoded in " +
+                                           charset + ", which is not rewritten");
+    }
+    char bytes[3] = {};
+    std::ifstream(unit.Get_Filename(), std::ios::binary).read(bytes, sizeof bytes);
+    const std::string mark = "\xEF\xBB\xBF";
+    return std::string(bytes, sizeof bytes) == mark ? mark : std::string();
+}
+
 }  // namespace
 
 void Process_Package_Spec(const Ada_Node& root) {
+    const std::string mark = Byte_Order_Mark(root.Unit());
     // The bodies converted after this rewriting still look up their tasks' priorities here.
     Internal::Remember_Original_Text(root.Unit());
     const LAL::Analysis_Context context = root.Unit().Context();
     const LAL_Extensions::Ada_Node_Array lists = LAL_Extensions::Find_All(root, Common::Ada_Ada_Node_List);
     const Pragma_Place place = Elaborate_Body_Place(root);
     Rewriting::Rewriting_Handle rewriting = Rewriting::Start_Rewriting(context);
-    auto elaborate_body = [&] {
-        return Rewriting::Create_From_Template(rewriting, U"pragma Elaborate_Body;",
-                                               LAL::Grammar_Rule::Pragma_Rule);
-    };
-    bool placed = place.List.Is_Null();
-
-    for (const Ada_Node& node : lists) {
-        const LAL::Ada_Node_List list = node.As_Ada_Node_List();
-        const int first = list.First_Child_Index();
-        const int last = list.Last_Child_Index();
-        int removed = 0;
-        for (int i = first; i <= last; ++i) {
-            const Ada_Node child = list.Child(i);
-            if (child.Is_Null() || child.Kind() != Common::Ada_Single_Task_Decl) continue;
-            std::cout << "  - Processing task " << Get_Task_Name(child.As_Single_Task_Decl()) << '\n';
-            if (!placed && node == place.List && i == place.Position) {
-                // The first declaration is a task: the pragma takes its place and indentation.
-                Rewriting::Replace(Rewriting::Handle(child), elaborate_body());
-                placed = true;
-                continue;
-            }
-            Rewriting::Remove_Child(Rewriting::Handle(list), i - removed);
-            ++removed;
-        }
-    }
-    // No removal before the position in that list, so it still holds there.
-    if (!placed) Rewriting::Insert_Child(Rewriting::Handle(place.List), place.Position, elaborate_body());
-
     std::vector<LAL::Analysis_Unit> units;
-    for (const Rewriting::Unit_Rewriting_Handle& handle : Rewriting::Unit_Handles(rewriting)) {
-        units.push_back(Rewriting::Unit(handle));
+    try {
+        auto elaborate_body = [&] {
+            return Rewriting::Create_From_Template(rewriting, U"pragma Elaborate_Body;",
+                                                   LAL::Grammar_Rule::Pragma_Rule);
+        };
+        bool placed = place.List.Is_Null();
+
+        for (const Ada_Node& node : lists) {
+            const LAL::Ada_Node_List list = node.As_Ada_Node_List();
+            const int first = list.First_Child_Index();
+            const int last = list.Last_Child_Index();
+            int removed = 0;
+            for (int i = first; i <= last; ++i) {
+                const Ada_Node child = list.Child(i);
+                if (child.Is_Null() || child.Kind() != Common::Ada_Single_Task_Decl) continue;
+                std::cout << "  - Processing task " << Get_Task_Name(child.As_Single_Task_Decl()) << '\n';
+                if (!placed && node == place.List && i == place.Position) {
+                    // The first declaration is a task: the pragma takes its place and indentation.
+                    Rewriting::Replace(Rewriting::Handle(child), elaborate_body());
+                    placed = true;
+                    continue;
+                }
+                Rewriting::Remove_Child(Rewriting::Handle(list), i - removed);
+                ++removed;
+            }
+        }
+        // No removal before the position in that list, so it still holds there.
+        if (!placed) Rewriting::Insert_Child(Rewriting::Handle(place.List), place.Position, elaborate_body());
+
+        for (const Rewriting::Unit_Rewriting_Handle& handle : Rewriting::Unit_Handles(rewriting)) {
+            units.push_back(Rewriting::Unit(handle));
+        }
+        const Rewriting::Apply_Result result = Rewriting::Apply(rewriting);
+        if (!result.Success) Ada::Raise(Ada::Program_Error, "Error during rewriting context...");
+    } catch (...) {
+        // The shared context must not be left with a rewriting open.
+        if (Rewriting::Handle(context) == rewriting) Rewriting::Abort_Rewriting(rewriting);
+        throw;
     }
-    const Rewriting::Apply_Result result = Rewriting::Apply(rewriting);
-    if (!result.Success) Ada::Raise(Ada::Program_Error, "Error during rewriting context...");
 
     for (const LAL::Analysis_Unit& unit : units) {
         const std::string file = unit.Get_Filename();
         const std::string bytes = Langkit_Support::Text::Encode(unit.Text(), unit.Get_Charset());
         Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
-        Vuro_IO::Write_Line(bytes);
+        Vuro_IO::Write_Line(mark + bytes);
     }
 }
 
