@@ -23,6 +23,12 @@ std::string Simple_Name(const std::string& path);
 // item; the null node for a subunit, a file of several units or no tree.
 Libadalang::Analysis::Ada_Node Library_Item(const Libadalang::Analysis::Ada_Node& root);
 
+// The file that the run's unit provider gives for a package's specification
+// or body; empty when it knows none.
+std::string Provided_File(const Libadalang::Analysis::Analysis_Unit& unit,
+                          const Libadalang::Analysis::Defining_Name& package,
+                          Libadalang::Analysis::Analysis_Unit_Kind kind);
+
 bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
 
 // The object and number declarations anywhere in the task's declarative part, in document order.

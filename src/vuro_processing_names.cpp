@@ -51,16 +51,13 @@ bool Is_Integer_Literal(const LAL::Expr& expr) {
 // the one the context's unit provider names, else the file beside the body.
 std::string Spec_File(const LAL::Analysis_Unit& unit) {
     const LAL::Ada_Node root = unit.Root();
-    const LAL::Unit_Provider_Reference provider = unit.Context().Unit_Provider();
-    if (provider && !root.Is_Null() && root.Kind() == Common::Ada_Compilation_Unit) {
+    if (!root.Is_Null() && root.Kind() == Common::Ada_Compilation_Unit) {
         const Ada_Node item = root.As_Compilation_Unit().F_Body();
         if (item.Kind() == Common::Ada_Library_Item &&
             item.As_Library_Item().F_Item().Kind() == Common::Ada_Package_Body) {
-            const LAL::Defining_Name package =
-                item.As_Library_Item().F_Item().As_Package_Body().F_Package_Name();
-            const std::u16string dotted = LAL_Extensions::L_Full_Name(package);
-            const std::string file = provider->Get_Unit_Filename(
-                LAL::Text_Type(dotted.begin(), dotted.end()), LAL::Analysis_Unit_Kind::Unit_Specification);
+            const std::string file =
+                Provided_File(unit, item.As_Library_Item().F_Item().As_Package_Body().F_Package_Name(),
+                              LAL::Analysis_Unit_Kind::Unit_Specification);
             if (!file.empty()) return file;
         }
     }
@@ -95,6 +92,14 @@ LAL::Analysis_Unit Original_Unit(const std::string& file) {
 }  // namespace
 
 namespace Internal {
+
+std::string Provided_File(const LAL::Analysis_Unit& unit, const LAL::Defining_Name& package,
+                          LAL::Analysis_Unit_Kind kind) {
+    const LAL::Unit_Provider_Reference provider = unit.Context().Unit_Provider();
+    if (!provider) return {};
+    const std::u16string dotted = LAL_Extensions::L_Full_Name(package);
+    return provider->Get_Unit_Filename(LAL::Text_Type(dotted.begin(), dotted.end()), kind);
+}
 
 // Pragma names are not case-sensitive in Ada.
 bool Is_Priority_Pragma(const Ada_Node& node) {

@@ -146,13 +146,7 @@ bool Requires_Body(const Ada_Node& package) {
 // Whether the package has a body among the sources: through the unit
 // provider, else as the body file beside the specification.
 bool Has_Package_Body(const LAL::Analysis_Unit& unit, const Ada_Node& package) {
-    const LAL_Extensions::Wide_String name =
-        LAL_Extensions::L_Full_Name(package.P_Defining_Name().F_Name());
-    const LAL::Unit_Provider_Reference provider = unit.Context().Unit_Provider();
-    if (provider != nullptr &&
-        !provider->Get_Unit_Filename(Langkit_Support::Text::Text_Type(name.begin(), name.end()),
-                                     LAL::Analysis_Unit_Kind::Unit_Body)
-             .empty()) {
+    if (!Internal::Provided_File(unit, package.P_Defining_Name(), LAL::Analysis_Unit_Kind::Unit_Body).empty()) {
         return true;
     }
     const std::string spec = unit.Get_Filename();
