@@ -28,10 +28,7 @@ namespace Common = Libadalang::Common;
 using GNATCOLL::Utils::Ends_With;
 using GNATCOLL::Utils::Starts_With;
 
-std::string Simple_Name(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using Vuro_Utils::Simple_Name;
 
 enum class Conversion { None, Main_Procedure, Package_Body, Package_Spec };
 

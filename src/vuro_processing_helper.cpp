@@ -28,11 +28,6 @@ Ada_Node Find_First(const Ada_Node& root, Common::Ada_Node_Kind_Type kind) {
     return Iterators::Find_First(root, Iterators::Kind_Is(kind));
 }
 
-std::string Simple_Name(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 namespace {
 // A literal as Ada's 'Image writes a non-negative integer (a leading blank);
 // any other expression as written.

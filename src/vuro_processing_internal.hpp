@@ -7,6 +7,7 @@
 #include "lal_extensions.hpp"
 #include "libadalang/analysis.hpp"
 #include "libadalang/common.hpp"
+#include "vuro_utils.hpp"
 #include "vuro_processing.hpp"
 
 namespace Vuro_Processing::Internal {
@@ -17,7 +18,7 @@ inline constexpr const char* Kernel_Package = "Kivo_Dispatching_Stack_Sharing";
 Libadalang::Analysis::Ada_Node Find_First(const Libadalang::Analysis::Ada_Node& root,
                                           Libadalang::Common::Ada_Node_Kind_Type kind);
 
-std::string Simple_Name(const std::string& path);
+using Vuro_Utils::Simple_Name;
 
 // The unit declared by a root that is one compilation unit with a library
 // item; the null node for a subunit, a file of several units or no tree.

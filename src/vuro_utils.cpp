@@ -95,6 +95,11 @@ bool Is_Ada_Main(const std::string& path, const Projects::Project_Type& project)
     return own_source;
 }
 
+std::string Simple_Name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string Corresponding_Spec(const std::string& file) {
     return (file.size() > 4 ? file.substr(0, file.size() - 4) : std::string()) + ".ads";
 }

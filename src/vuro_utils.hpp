@@ -49,6 +49,9 @@ String_Vectors::Vector To_String_Vector(GNATCOLL::VFS::File_Array& files);
 // itself as its name ("blink" for blink.adb). Always false for No_Project.
 bool Is_Ada_Main(const std::string& path, const GNATCOLL::Projects::Project_Type& project);
 
+// The path's last component.
+std::string Simple_Name(const std::string& path);
+
 // File less its last four characters, then ".ads" (nothing checks that File
 // ends in ".adb").
 std::string Corresponding_Spec(const std::string& file);
