@@ -144,7 +144,7 @@ Node Parser::Parse_Named_Stmt() {
     ++Pos;  // ':'
     Node stmt = (At(T::Ada_Begin) || At(T::Ada_Declare)) ? Parse_Block_Stmt() : Parse_Loop_Stmt();
     Node named = Make(K::Ada_Named_Stmt, start, {decl, stmt});
-    if (!stmt || stmt->Incomplete) Set_Incomplete(named);
+    if (!stmt) Set_Incomplete(named);
     return named;
 }
 

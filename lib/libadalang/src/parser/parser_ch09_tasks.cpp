@@ -119,7 +119,6 @@ Node Parser::Parse_Task_Decl() {
     Node discriminants = is_type ? Parse_Discriminant_Part() : nullptr;
     Node aspects = Parse_Aspect_Spec();
     Node definition = At(Token_Kind::Ada_Is) ? Parse_Task_Def() : nullptr;
-    if (definition && definition->Incomplete) incomplete = true;
     if (is_type) {
         Expect_Semicolon();
         Node decl = Make(Ada_Task_Type_Decl, start, {name, discriminants, aspects, definition});
