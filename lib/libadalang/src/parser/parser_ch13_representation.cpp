@@ -248,10 +248,8 @@ Node Parser::Parse_Record_Rep_Clause_Rest(int32_t start, Node name) {
         items.push_back(item);
     }
     Node components = Make_List(Ada_Ada_Node_List, list_start, items);
-    constexpr const char* Rule = "record_rep_clause";
-    if (!Expect_After_Cut(Token_Kind::Ada_End, start, Rule) || !Expect_After_Cut(Token_Kind::Ada_Record, start, Rule))
-        return Make_Incomplete(Ada_Record_Rep_Clause, start, {name, at_expr, components});
-    Expect_Semicolon();
+    const Token_Kind end_record = Token_Kind::Ada_Record;
+    if (!Parse_Compound_End(start, "record_rep_clause", &end_record, nullptr)) incomplete = true;
     Node clause = Make(Ada_Record_Rep_Clause, start, {name, at_expr, components});
     if (incomplete) Set_Incomplete(clause);
     return clause;
