@@ -414,8 +414,7 @@ Node Parser::Parse_Entry_Body() {
     ++Pos;  // when
     Node barrier = Parse_Expr();
     if (!barrier) {
-        Report_Cannot_Parse(start, Rule);
-        Error("Expected expression, got " + Kind_In_Message(Tok()));
+        Report_Missing_Expr_After_Cut(start, Rule);
         return Make_Incomplete(Ada_Entry_Body, start, {name, index_spec, params, nullptr, nullptr, nullptr, nullptr});
     }
     if (!Expect_After_Cut(Token_Kind::Ada_Is, start, Rule))

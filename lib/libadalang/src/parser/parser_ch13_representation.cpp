@@ -5,13 +5,6 @@ namespace Libadalang::Implementation {
 
 using namespace Common;
 
-std::string Parser::Kind_In_Message(Token_Kind kind) {
-    std::string_view literal = Token_Kind_Literal(kind);
-    std::string result;
-    if (literal.empty()) return result.append(Token_Kind_Name(kind));
-    return result.append(1, '\'').append(literal).append(1, '\'');
-}
-
 // aspect_spec ::= with aspect_assoc {, aspect_assoc}
 // Recovery: when no aspect follows "with", nothing is consumed (the "with"
 // then belongs to the enclosing rule, as in "with private").
