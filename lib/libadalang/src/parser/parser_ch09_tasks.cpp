@@ -85,7 +85,7 @@ Node Parser::Parse_Protected_Component_Decl() {
     if (Accept(Token_Kind::Ada_Assign)) {
         default_expr = Parse_Expr();
         if (!default_expr) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             incomplete = true;
         }
     }
@@ -396,7 +396,7 @@ Node Parser::Parse_Entry_Body() {
         if (!Expect(Token_Kind::Ada_In)) incomplete = true;
         Node subtype = Parse_Discrete_Subtype_Definition();
         if (!subtype) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             incomplete = true;
         }
         if (!Expect(Token_Kind::Ada_Par_Close)) incomplete = true;
@@ -447,7 +447,7 @@ Node Parser::Parse_Tasking_Stmt() {
                              ? Make_Token_Node(Ada_Until_Present)
                              : Make_Ghost(Ada_Until_Absent);
         Node expr = Parse_Expr();
-        if (!expr) Error("Expected expression, got " + Kind_In_Message(Tok()));
+        if (!expr) Report_Missing_Expr();
         Expect_Semicolon();
         Node stmt = Make(Ada_Delay_Stmt, start, {has_until, expr});
         if (!expr) Set_Incomplete(stmt);
@@ -568,7 +568,7 @@ Node Parser::Parse_Select_Stmt() {
         if (Accept(Token_Kind::Ada_When)) {
             condition = Parse_Expr();
             if (!condition) {
-                Error("Expected expression, got " + Kind_In_Message(Tok()));
+                Report_Missing_Expr();
                 incomplete = true;
             }
             if (!Expect(Token_Kind::Ada_Arrow)) incomplete = true;

@@ -333,7 +333,7 @@ Node Parser::Parse_Generic_Actual_Part() {
         else
             value = Parse_Expr();
         if (!value) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             incomplete = true;
             Pos = assoc_start;
             break;

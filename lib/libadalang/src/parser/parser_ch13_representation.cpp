@@ -47,7 +47,7 @@ Node Parser::Parse_Aspect_Assoc() {
         value = Parse_Expr();
         if (!value) value = Parse_Contract_Cases();
         if (!value) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             Node assoc = Make(Ada_Aspect_Assoc, start, {name, nullptr});
             Set_Incomplete(assoc);
             return assoc;
@@ -114,7 +114,7 @@ Node Parser::Parse_Pragma() {
         do {
             Node argument = Parse_Pragma_Argument();
             if (!argument) {
-                Error("Expected expression, got " + Kind_In_Message(Tok()));
+                Report_Missing_Expr();
                 incomplete = true;
                 break;
             }
@@ -216,7 +216,7 @@ Node Parser::Parse_Rep_Clause() {
     }
 
     Node expr = Parse_Expr();
-    if (!expr) Error("Expected expression, got " + Kind_In_Message(Tok()));
+    if (!expr) Report_Missing_Expr();
     Expect_Semicolon();
     Node clause = Make(Ada_Attribute_Def_Clause, start, {name, expr});
     if (!expr) Set_Incomplete(clause);
@@ -257,7 +257,7 @@ Node Parser::Parse_Component_Clause() {
     bool incomplete = false;
     Node position = Parse_Simple_Expr();
     if (!position) {
-        Error("Expected expression, got " + Kind_In_Message(Tok()));
+        Report_Missing_Expr();
         incomplete = true;
     }
     Node range = Parse_Range_Spec();
