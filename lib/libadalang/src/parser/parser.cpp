@@ -45,18 +45,16 @@ bool Parser::Accept_Word(const char* word) {
     return true;
 }
 
-namespace {
-std::string Kind_For_Message(Token_Kind kind) {
+std::string Parser::Kind_In_Message(Token_Kind kind) {
     std::string_view literal = Common::Token_Kind_Literal(kind);
     std::string result;
     if (literal.empty()) return result.append(Common::Token_Kind_Name(kind));
     return result.append(1, '\'').append(literal).append(1, '\'');
 }
-}  // namespace
 
 bool Parser::Expect(Token_Kind kind) {
     if (Accept(kind)) return true;
-    Error("Expected " + Kind_For_Message(kind) + ", got " + Kind_For_Message(Tok()));
+    Error("Expected " + Kind_In_Message(kind) + ", got " + Kind_In_Message(Tok()));
     return false;
 }
 

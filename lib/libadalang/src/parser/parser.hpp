@@ -70,6 +70,7 @@ public:
     // from the fields parsed so far and marks it incomplete.
     bool Expect_After_Cut(Token_Kind kind, int32_t start, const char* rule);
     void Report_Cannot_Parse(int32_t start, const char* rule);  // its first report
+    static std::string Kind_In_Message(Token_Kind kind);  // a token kind as "Expected ..., got X" names it
 
     // A node spanning the tokens from Start to Pos - 1, with the given
     // children in child order (nullptr for an absent optional field).
@@ -365,7 +366,6 @@ public:
     Node Parse_Pragma();                    // Pragma_Node, or nullptr
     Node Parse_Rep_Clause();                // for ... use ...;, or nullptr
     // Helpers of chapter 13.
-    static std::string Kind_In_Message(Token_Kind kind);  // a token kind as "Expected ..., got X" names it
     Node Parse_Aspect_Assoc();
     Node Parse_Contract_Cases();            // ( guard => consequence {, ...} )
     Node Parse_Contract_Case_Assoc();

@@ -750,7 +750,6 @@ Node Parser::Parse_Anonymous_Type() {
     if (!type_def) return nullptr;
     Node aspects = Parse_Aspect_Spec();
     Node decl = Make(Ada_Anonymous_Type_Decl, start, {nullptr, nullptr, type_def, aspects});
-    if (type_def->Incomplete) Set_Incomplete(decl);
     return Make(Ada_Anonymous_Type, start, {decl});
 }
 

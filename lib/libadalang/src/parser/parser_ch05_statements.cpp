@@ -13,19 +13,7 @@ namespace Libadalang::Implementation {
 using K = Ada_Node_Kind_Type;
 using T = Token_Kind;
 
-namespace {
-
-// A token kind as "Expected X, got Y" messages name it.
-std::string Kind_Image(Token_Kind kind) {
-    std::string_view literal = Common::Token_Kind_Literal(kind);
-    std::string image;
-    if (literal.empty()) return image.append(Common::Token_Kind_Name(kind));
-    return image.append(1, '\'').append(literal).append(1, '\'');
-}
-
-}  // namespace
-
-void Parser::Report_Missing_Expr() { Error("Expected expression, got " + Kind_Image(Tok())); }
+void Parser::Report_Missing_Expr() { Error("Expected expression, got " + Kind_In_Message(Tok())); }
 
 void Parser::Report_Missing_Expr_After_Cut(int32_t start, const char* rule) {
     Report_Cannot_Parse(start, rule);
@@ -144,7 +132,7 @@ Node Parser::Parse_Named_Stmt() {
     ++Pos;  // ':'
     Node stmt = (At(T::Ada_Begin) || At(T::Ada_Declare)) ? Parse_Block_Stmt() : Parse_Loop_Stmt();
     Node named = Make(K::Ada_Named_Stmt, start, {decl, stmt});
-    if (!stmt || stmt->Incomplete) Set_Incomplete(named);
+    if (!stmt) Set_Incomplete(named);
     return named;
 }
 

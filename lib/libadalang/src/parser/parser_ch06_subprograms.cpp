@@ -158,9 +158,7 @@ Node Parser::Parse_Subp_Decl_Or_Body() {
             Pos += 2;
             Node aspects = Parse_Aspect_Spec();
             Expect_Semicolon();
-            Node decl = Make(simple_kind, start, {overriding, spec, aspects});
-            if (spec->Incomplete) Set_Incomplete(decl);
-            return decl;
+            return Make(simple_kind, start, {overriding, spec, aspects});
         }
         if (At(Token_Kind::Ada_Par_Open, 1) || At(Token_Kind::Ada_Brack_Open, 1)) {
             Mark is_mark = Save();
@@ -178,16 +176,12 @@ Node Parser::Parse_Subp_Decl_Or_Body() {
         Node renames = Parse_Renaming_Clause();
         Node aspects = Parse_Aspect_Spec();
         Expect_Semicolon();
-        Node decl = Make(Ada_Subp_Renaming_Decl, start, {overriding, spec, renames, aspects});
-        if (renames->Incomplete) Set_Incomplete(decl);
-        return decl;
+        return Make(Ada_Subp_Renaming_Decl, start, {overriding, spec, renames, aspects});
     }
     Node aspects = Parse_Aspect_Spec();
     if (At(Token_Kind::Ada_Is)) return Parse_Subp_Body_Rest(start, overriding, spec, aspects);
     Expect_Semicolon();
-    Node decl = Make(Ada_Subp_Decl, start, {overriding, spec, aspects});
-    if (spec->Incomplete) Set_Incomplete(decl);
-    return decl;
+    return Make(Ada_Subp_Decl, start, {overriding, spec, aspects});
 }
 
 // is declarative_part begin handled_sequence_of_statements end [designator] ;

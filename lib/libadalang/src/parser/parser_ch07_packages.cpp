@@ -26,9 +26,7 @@ Node Parser::Parse_Package_Decl() {
         Node renames = Parse_Renaming_Clause();
         Node aspects = Parse_Aspect_Spec();
         Expect_Semicolon();
-        Node decl = Make(Ada_Package_Renaming_Decl, start, {name, renames, aspects});
-        if (renames->Incomplete) Set_Incomplete(decl);
-        return decl;
+        return Make(Ada_Package_Renaming_Decl, start, {name, renames, aspects});
     }
     Restore(mark);
     return Parse_Package_Spec(Ada_Package_Decl, start);

@@ -85,7 +85,7 @@ Node Parser::Parse_Protected_Component_Decl() {
     if (Accept(Token_Kind::Ada_Assign)) {
         default_expr = Parse_Expr();
         if (!default_expr) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             incomplete = true;
         }
     }
@@ -119,7 +119,6 @@ Node Parser::Parse_Task_Decl() {
     Node discriminants = is_type ? Parse_Discriminant_Part() : nullptr;
     Node aspects = Parse_Aspect_Spec();
     Node definition = At(Token_Kind::Ada_Is) ? Parse_Task_Def() : nullptr;
-    if (definition && definition->Incomplete) incomplete = true;
     if (is_type) {
         Expect_Semicolon();
         Node decl = Make(Ada_Task_Type_Decl, start, {name, discriminants, aspects, definition});
@@ -397,7 +396,7 @@ Node Parser::Parse_Entry_Body() {
         if (!Expect(Token_Kind::Ada_In)) incomplete = true;
         Node subtype = Parse_Discrete_Subtype_Definition();
         if (!subtype) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             incomplete = true;
         }
         if (!Expect(Token_Kind::Ada_Par_Close)) incomplete = true;
@@ -415,8 +414,7 @@ Node Parser::Parse_Entry_Body() {
     ++Pos;  // when
     Node barrier = Parse_Expr();
     if (!barrier) {
-        Report_Cannot_Parse(start, Rule);
-        Error("Expected expression, got " + Kind_In_Message(Tok()));
+        Report_Missing_Expr_After_Cut(start, Rule);
         return Make_Incomplete(Ada_Entry_Body, start, {name, index_spec, params, nullptr, nullptr, nullptr, nullptr});
     }
     if (!Expect_After_Cut(Token_Kind::Ada_Is, start, Rule))
@@ -449,7 +447,7 @@ Node Parser::Parse_Tasking_Stmt() {
                              ? Make_Token_Node(Ada_Until_Present)
                              : Make_Ghost(Ada_Until_Absent);
         Node expr = Parse_Expr();
-        if (!expr) Error("Expected expression, got " + Kind_In_Message(Tok()));
+        if (!expr) Report_Missing_Expr();
         Expect_Semicolon();
         Node stmt = Make(Ada_Delay_Stmt, start, {has_until, expr});
         if (!expr) Set_Incomplete(stmt);
@@ -570,7 +568,7 @@ Node Parser::Parse_Select_Stmt() {
         if (Accept(Token_Kind::Ada_When)) {
             condition = Parse_Expr();
             if (!condition) {
-                Error("Expected expression, got " + Kind_In_Message(Tok()));
+                Report_Missing_Expr();
                 incomplete = true;
             }
             if (!Expect(Token_Kind::Ada_Arrow)) incomplete = true;

@@ -54,7 +54,7 @@ Node Parser::Parse_Generic_Decl() {
     if (At(Token_Kind::Ada_Package)) {
         Node internal = Parse_Package_Spec(Ada_Generic_Package_Internal, Pos);
         Node decl = Make(Ada_Generic_Package_Decl, start, {formal_part, internal});
-        if (!internal || internal->Incomplete) Set_Incomplete(decl);
+        if (!internal) Set_Incomplete(decl);
         return decl;
     }
     if (At(Token_Kind::Ada_Procedure) || At(Token_Kind::Ada_Function)) {
@@ -140,31 +140,23 @@ Node Parser::Parse_Generic_Formal_Decl() {
                 Set_Incomplete(instantiation);
                 Accept(Token_Kind::Ada_Semicolon);
             }
-            Node formal = Make(Ada_Generic_Formal_Package, start, {instantiation});
-            if (instantiation->Incomplete) Set_Incomplete(formal);
-            return formal;
+            return Make(Ada_Generic_Formal_Package, start, {instantiation});
         }
         if (At(Token_Kind::Ada_Procedure, 1) || At(Token_Kind::Ada_Function, 1)) {
             Node decl = Parse_Formal_Subp_Decl();
-            Node formal = Make(Ada_Generic_Formal_Subp_Decl, start, {decl});
-            if (decl->Incomplete) Set_Incomplete(formal);
-            return formal;
+            return Make(Ada_Generic_Formal_Subp_Decl, start, {decl});
         }
         return nullptr;
     case Token_Kind::Ada_Type: {
         Node decl = Parse_Formal_Type_Decl();
         if (!decl) return nullptr;
-        Node formal = Make(Ada_Generic_Formal_Type_Decl, start, {decl});
-        if (decl->Incomplete) Set_Incomplete(formal);
-        return formal;
+        return Make(Ada_Generic_Formal_Type_Decl, start, {decl});
     }
     case Token_Kind::Ada_Identifier: {
         if (!At(Token_Kind::Ada_Colon, 1) && !At(Token_Kind::Ada_Comma, 1)) return nullptr;
         Node decl = Parse_Object_Decl();
         if (!decl) return nullptr;
-        Node formal = Make(Ada_Generic_Formal_Obj_Decl, start, {decl});
-        if (decl->Incomplete) Set_Incomplete(formal);
-        return formal;
+        return Make(Ada_Generic_Formal_Obj_Decl, start, {decl});
     }
     default:
         return nullptr;
@@ -341,7 +333,7 @@ Node Parser::Parse_Generic_Actual_Part() {
         else
             value = Parse_Expr();
         if (!value) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             incomplete = true;
             Pos = assoc_start;
             break;

@@ -5,13 +5,6 @@ namespace Libadalang::Implementation {
 
 using namespace Common;
 
-std::string Parser::Kind_In_Message(Token_Kind kind) {
-    std::string_view literal = Token_Kind_Literal(kind);
-    std::string result;
-    if (literal.empty()) return result.append(Token_Kind_Name(kind));
-    return result.append(1, '\'').append(literal).append(1, '\'');
-}
-
 // aspect_spec ::= with aspect_assoc {, aspect_assoc}
 // Recovery: when no aspect follows "with", nothing is consumed (the "with"
 // then belongs to the enclosing rule, as in "with private").
@@ -54,7 +47,7 @@ Node Parser::Parse_Aspect_Assoc() {
         value = Parse_Expr();
         if (!value) value = Parse_Contract_Cases();
         if (!value) {
-            Error("Expected expression, got " + Kind_In_Message(Tok()));
+            Report_Missing_Expr();
             Node assoc = Make(Ada_Aspect_Assoc, start, {name, nullptr});
             Set_Incomplete(assoc);
             return assoc;
@@ -121,7 +114,7 @@ Node Parser::Parse_Pragma() {
         do {
             Node argument = Parse_Pragma_Argument();
             if (!argument) {
-                Error("Expected expression, got " + Kind_In_Message(Tok()));
+                Report_Missing_Expr();
                 incomplete = true;
                 break;
             }
@@ -223,7 +216,7 @@ Node Parser::Parse_Rep_Clause() {
     }
 
     Node expr = Parse_Expr();
-    if (!expr) Error("Expected expression, got " + Kind_In_Message(Tok()));
+    if (!expr) Report_Missing_Expr();
     Expect_Semicolon();
     Node clause = Make(Ada_Attribute_Def_Clause, start, {name, expr});
     if (!expr) Set_Incomplete(clause);
@@ -248,10 +241,8 @@ Node Parser::Parse_Record_Rep_Clause_Rest(int32_t start, Node name) {
         items.push_back(item);
     }
     Node components = Make_List(Ada_Ada_Node_List, list_start, items);
-    constexpr const char* Rule = "record_rep_clause";
-    if (!Expect_After_Cut(Token_Kind::Ada_End, start, Rule) || !Expect_After_Cut(Token_Kind::Ada_Record, start, Rule))
-        return Make_Incomplete(Ada_Record_Rep_Clause, start, {name, at_expr, components});
-    Expect_Semicolon();
+    const Token_Kind end_record = Token_Kind::Ada_Record;
+    if (!Parse_Compound_End(start, "record_rep_clause", &end_record, nullptr)) incomplete = true;
     Node clause = Make(Ada_Record_Rep_Clause, start, {name, at_expr, components});
     if (incomplete) Set_Incomplete(clause);
     return clause;
@@ -266,7 +257,7 @@ Node Parser::Parse_Component_Clause() {
     bool incomplete = false;
     Node position = Parse_Simple_Expr();
     if (!position) {
-        Error("Expected expression, got " + Kind_In_Message(Tok()));
+        Report_Missing_Expr();
         incomplete = true;
     }
     Node range = Parse_Range_Spec();
