@@ -191,13 +191,15 @@ std::string Create_Temporary(const std::string& target, File_Descriptor& fd) {
     }
 }
 
-void Write_Temporary(const std::string& name, const std::string& target, File_Descriptor fd,
-                     std::string_view text) {
+// Writes Text to the new file Name and closes it; on failure the file goes
+// and the error names Target with the reason.
+void Write_New_File(const std::string& name, File_Descriptor fd, std::string_view text, const char* exception,
+                    const std::string& what, const std::string& target) {
     const int error = Write_All(fd, text);
     const int close_error = ::close(fd) == 0 ? 0 : errno;
     if (error != 0 || close_error != 0) {
         ::unlink(name.c_str());
-        Fail(Ada::Device_Error, "Cannot write", target, error != 0 ? error : close_error);
+        Fail(exception, what, target, error != 0 ? error : close_error);
     }
 }
 
@@ -234,12 +236,7 @@ void Make_Backup(const std::string& source, const std::string& backup) {
     const File_Descriptor fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
     if (struct stat st; ::stat(source.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
-    const int error = Write_All(fd, content);
-    const int close_error = ::close(fd) == 0 ? 0 : errno;
-    if (error != 0 || close_error != 0) {
-        ::unlink(backup.c_str());
-        Fail(Ada::Storage_Error, "Cannot back up", source, error != 0 ? error : close_error);
-    }
+    Write_New_File(backup, fd, content, Ada::Storage_Error, "Cannot back up", source);
 }
 
 // Where each staged file stands in the commit, so that a failure can undo it.
@@ -339,7 +336,7 @@ void Commit_Staged_Files() {
             if (places[i].Kind == Staged_Kind::Rewritten_Source && ::stat(places[i].Target.c_str(), &st) == 0) {
                 (void)::fchmod(fd, st.st_mode & 07777);
             }
-            Write_Temporary(temporary, places[i].Target, fd, files[i].Text);
+            Write_New_File(temporary, fd, files[i].Text, Ada::Device_Error, "Cannot write", places[i].Target);
             places[i].Temporary = temporary;
         }
         for (Placement& place : places) {
