@@ -103,8 +103,9 @@ input:5:1: Expected 'end', got Termination
     {"record_representation_of_a_call", "package P is\n   for R (1) use record\n   end record;\nend P;\n",
      "2:18: Expected expression, got 'record'", Ada_Compilation_Unit_List},
     // A rule that fails after its cut point keeps the fields it parsed, and
-    // its node and those around it (lists aside) are incomplete and reach up
-    // to the next token; the tokens left over are units of their own.
+    // its node and those around it (a list only when the node is its last
+    // item) are incomplete and reach up to the next token; the tokens left
+    // over are units of their own.
     {"subprogram_body_without_begin", "procedure Test_Incorrect is\nend Test_Incorrect;\n",
      "1:1: Cannot parse <subp_body>", Ada_Compilation_Unit_List, R"(input:1:1: Cannot parse <subp_body>
 input:2:1: Expected 'begin', got 'end'
@@ -185,6 +186,92 @@ input:3:4: Expected 'begin', got 'end'
 input:4:1: Skipped token end
 input:4:5: Skipped token P
 input:4:6: Skipped token ;
+)"},
+    // Each list of declarations ends with an incomplete body, and so ends
+    // where that body does: at the end of input.
+    {"nested_bodies_cut_short", "procedure P is\n   procedure Q is\n      procedure R is\n      begin\n",
+     "3:7: Cannot parse <subp_body>", Ada_Compilation_Unit, R"(input:3:7: Cannot parse <subp_body>
+input:5:1: Expected 'end', got Termination
+input:2:4: Cannot parse <subp_body>
+input:5:1: Expected 'begin', got Termination
+input:1:1: Cannot parse <subp_body>
+input:5:1: Expected 'begin', got Termination
+)",
+     R"(CompilationUnit[1:1-5:1] <<INCOMPLETE>>
+|prelude:
+|  AdaNodeList[1:1-1:1]: <empty list>
+|body:
+|  LibraryItem[1:1-5:1] <<INCOMPLETE>>
+|  |has_private:
+|  |  PrivateAbsent[1:1-1:1]
+|  |item:
+|  |  SubpBody[1:1-5:1] <<INCOMPLETE>>
+|  |  |overriding:
+|  |  |  OverridingUnspecified[1:1-1:1]
+|  |  |subp_spec:
+|  |  |  SubpSpec[1:1-1:12]
+|  |  |  |subp_kind:
+|  |  |  |  SubpKindProcedure[1:1-1:10]
+|  |  |  |subp_name:
+|  |  |  |  DefiningName[1:11-1:12]
+|  |  |  |  |name:
+|  |  |  |  |  Id[1:11-1:12]: P
+|  |  |  |subp_params: <null>
+|  |  |  |subp_returns: <null>
+|  |  |aspects: <null>
+|  |  |decls:
+|  |  |  DeclarativePart[1:15-5:1] <<INCOMPLETE>>
+|  |  |  |decls:
+|  |  |  |  AdaNodeList[2:4-5:1] <<INCOMPLETE>>
+|  |  |  |  |  SubpBody[2:4-5:1] <<INCOMPLETE>>
+|  |  |  |  |  |overriding:
+|  |  |  |  |  |  OverridingUnspecified[1:15-1:15]
+|  |  |  |  |  |subp_spec:
+|  |  |  |  |  |  SubpSpec[2:4-2:15]
+|  |  |  |  |  |  |subp_kind:
+|  |  |  |  |  |  |  SubpKindProcedure[2:4-2:13]
+|  |  |  |  |  |  |subp_name:
+|  |  |  |  |  |  |  DefiningName[2:14-2:15]
+|  |  |  |  |  |  |  |name:
+|  |  |  |  |  |  |  |  Id[2:14-2:15]: Q
+|  |  |  |  |  |  |subp_params: <null>
+|  |  |  |  |  |  |subp_returns: <null>
+|  |  |  |  |  |aspects: <null>
+|  |  |  |  |  |decls:
+|  |  |  |  |  |  DeclarativePart[2:18-5:1] <<INCOMPLETE>>
+|  |  |  |  |  |  |decls:
+|  |  |  |  |  |  |  AdaNodeList[3:7-5:1] <<INCOMPLETE>>
+|  |  |  |  |  |  |  |  SubpBody[3:7-5:1] <<INCOMPLETE>>
+|  |  |  |  |  |  |  |  |overriding:
+|  |  |  |  |  |  |  |  |  OverridingUnspecified[2:18-2:18]
+|  |  |  |  |  |  |  |  |subp_spec:
+|  |  |  |  |  |  |  |  |  SubpSpec[3:7-3:18]
+|  |  |  |  |  |  |  |  |  |subp_kind:
+|  |  |  |  |  |  |  |  |  |  SubpKindProcedure[3:7-3:16]
+|  |  |  |  |  |  |  |  |  |subp_name:
+|  |  |  |  |  |  |  |  |  |  DefiningName[3:17-3:18]
+|  |  |  |  |  |  |  |  |  |  |name:
+|  |  |  |  |  |  |  |  |  |  |  Id[3:17-3:18]: R
+|  |  |  |  |  |  |  |  |  |subp_params: <null>
+|  |  |  |  |  |  |  |  |  |subp_returns: <null>
+|  |  |  |  |  |  |  |  |aspects: <null>
+|  |  |  |  |  |  |  |  |decls:
+|  |  |  |  |  |  |  |  |  DeclarativePart[3:21-4:7]
+|  |  |  |  |  |  |  |  |  |decls:
+|  |  |  |  |  |  |  |  |  |  AdaNodeList[3:21-3:21]: <empty list>
+|  |  |  |  |  |  |  |  |stmts:
+|  |  |  |  |  |  |  |  |  HandledStmts[4:12-5:1]
+|  |  |  |  |  |  |  |  |  |stmts:
+|  |  |  |  |  |  |  |  |  |  StmtList[4:12-4:12]: <empty list>
+|  |  |  |  |  |  |  |  |  |exceptions:
+|  |  |  |  |  |  |  |  |  |  AdaNodeList[3:21-3:21]: <empty list>
+|  |  |  |  |  |  |  |  |end_name: <null>
+|  |  |  |  |  |stmts: <null>
+|  |  |  |  |  |end_name: <null>
+|  |  |stmts: <null>
+|  |  |end_name: <null>
+|pragmas:
+|  PragmaNodeList[4:12-4:12]: <empty list>
 )"},
     {"package_without_is", "package P\n   X : Integer;\nend P;\n", "1:1: Cannot parse <package_decl>",
      Ada_Compilation_Unit_List},

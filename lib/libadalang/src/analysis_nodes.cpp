@@ -93,6 +93,11 @@ Source_Location_Range Node_Sloc_Range(const Bare_Node* node) {
     }
     Source_Location start = start_at_end ? end_of(start_token) : start_of(start_token);
     Source_Location end = end_at_end ? end_of(end_token) : start_of(end_token);
+    // As in libadalang, a list whose last item is incomplete ends where that item does.
+    const Bare_Node* last_item = Implementation::Is_List_Kind(node->Kind) && node->Child_Count > 0
+                                     ? node->Children[node->Child_Count - 1]
+                                     : nullptr;
+    if (!ghost && last_item != nullptr && last_item->Incomplete) end = Node_Sloc_Range(last_item).End;
     return {start, end};
 }
 
