@@ -238,7 +238,8 @@ TEST(FileUtilities, WriteFileIntoAPipe) {
 }
 
 TEST(FileUtilities, RefusedForLackOfPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads and writes every file";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes every file, so refused reads and writes cannot be tested";
     Scratch_Dir dir;
     Put("secret", "kept");
     fs::permissions("secret", fs::perms::none);

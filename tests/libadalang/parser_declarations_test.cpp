@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -1372,8 +1373,9 @@ TEST_P(Parser_Declarations, Dump) {
     EXPECT_EQ(Tree_Dump::Dump(decls), c.Dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser_Declarations, testing::ValuesIn(Decl_Cases),
-                         [](const testing::TestParamInfo<Decl_Case>& info) { return info.param.Name; });
+void PrintTo(const Decl_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Declarations, testing::ValuesIn(Decl_Cases), Case_Name());
 
 // Deep nesting in declarations gives a diagnostic, not a stack overflow.
 TEST(Parser_Declarations_Nesting, Deep_Packages_And_Access_Parameters) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -295,7 +296,7 @@ input:2:26: Skipped token ;
 
 class Malformed : public ::testing::TestWithParam<Error_Case> {};
 
-TEST_P(Malformed, Reports_Located_Diagnostics_And_Keeps_A_Tree) {
+TEST_P(Malformed, Recovers) {
     const Error_Case& c = GetParam();
     auto unit = Create_Context().Get_From_Buffer("bad.adb", "", c.Source);
     ASSERT_FALSE(unit.Root().Is_Null());
@@ -323,8 +324,9 @@ TEST_P(Malformed, Reports_Located_Diagnostics_And_Keeps_A_Tree) {
     EXPECT_FALSE(Tree_Dump::Dump(unit.Root()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Parser_Errors, Malformed, ::testing::ValuesIn(Error_Cases),
-                         [](const ::testing::TestParamInfo<Error_Case>& info) { return info.param.Name; });
+void PrintTo(const Error_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Parser_Errors, Malformed, ::testing::ValuesIn(Error_Cases), Case_Name());
 
 // A file holding only an object declaration: no library unit starts at any
 // of its tokens, so each one is skipped into a unit of its own.
@@ -415,7 +417,7 @@ const Cut_Case Cut_Cases[] = {
 
 class Cut_Short : public ::testing::TestWithParam<Cut_Case> {};
 
-TEST_P(Cut_Short, Reports_At_Most_One_Diagnostic_Past_The_Limit) {
+TEST_P(Cut_Short, Diagnostics) {
     const Cut_Case& c = GetParam();
     auto unit = Create_Context().Get_From_Buffer("garbage.adb", "", c.Source);
     ASSERT_FALSE(unit.Root().Is_Null());
@@ -425,8 +427,9 @@ TEST_P(Cut_Short, Reports_At_Most_One_Diagnostic_Past_The_Limit) {
     EXPECT_FALSE(Tree_Dump::Dump(unit.Root()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Parser_Errors, Cut_Short, ::testing::ValuesIn(Cut_Cases),
-                         [](const ::testing::TestParamInfo<Cut_Case>& info) { return info.param.Name; });
+void PrintTo(const Cut_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Parser_Errors, Cut_Short, ::testing::ValuesIn(Cut_Cases), Case_Name());
 
 // Every prefix of a valid unit parses without crashing and reports where the
 // source stops; the full text parses cleanly.

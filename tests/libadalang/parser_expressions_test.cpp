@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -28,7 +29,7 @@ struct Expr_Case {
 };
 
 const Expr_Case Expr_Cases[] = {
-    {"unary_minus_binds_looser_than_multiplying_operators", "-A * B + C ** 2 mod 3", Ada_Bin_Op,
+    {"unary_minus_binds_looser_than_multiplying", "-A * B + C ** 2 mod 3", Ada_Bin_Op,
      R"(BinOp[2:6-2:27]
 |left:
 |  UnOp[2:6-2:12]
@@ -86,7 +87,7 @@ const Expr_Case Expr_Cases[] = {
 |  |expr:
 |  |  Id[2:39-2:40]: D
 )"},
-    {"membership_with_range_subtype_attribute_and_value", "Y not in 1 .. 2 | T range 3 .. 4 | Z'Range | W",
+    {"membership_choices_of_every_kind", "Y not in 1 .. 2 | T range 3 .. 4 | Z'Range | W",
      Ada_Membership_Expr,
      R"(MembershipExpr[2:6-2:52]
 |expr:
@@ -129,7 +130,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |args: <null>
 |  |  Id[2:51-2:52]: W
 )"},
-    {"class_conversion_attribute_arguments_qualified_and_update",
+    {"conversion_attribute_qualified_and_update",
      "T'Class (Y).Z'Image (1) & Q'(3) & R'Update (1 => 2)", Ada_Bin_Op,
      R"(BinOp[2:6-2:57]
 |left:
@@ -193,7 +194,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |  |  |r_expr:
 |  |  |  |  |  Int[2:55-2:56]: 2
 )"},
-    {"slice_subtype_slice_range_attribute_and_dereference",
+    {"slices_range_attribute_and_dereference",
      "A (1 .. 2) & B (T range 1 .. 2) & C (D'Range) & E.all", Ada_Bin_Op,
      R"(BinOp[2:6-2:59]
 |left:
@@ -256,7 +257,7 @@ const Expr_Case Expr_Cases[] = {
 |  |prefix:
 |  |  Id[2:54-2:55]: E
 )"},
-    {"positional_aggregate_designators_are_absent_lists", "(1, 2)", Ada_Aggregate,
+    {"positional_aggregate_has_absent_designators", "(1, 2)", Ada_Aggregate,
      R"(Aggregate[2:6-2:12]
 |ancestor_expr: <null>
 |assocs:
@@ -292,7 +293,7 @@ const Expr_Case Expr_Cases[] = {
 |  |  |r_expr:
 |  |  |  BoxExpr[2:36-2:38]
 )"},
-    {"null_record_aggregates_with_and_without_ancestor", "(null record) & (Y with null record)", Ada_Bin_Op,
+    {"null_record_aggregates_and_an_ancestor", "(null record) & (Y with null record)", Ada_Bin_Op,
      R"(BinOp[2:6-2:42]
 |left:
 |  NullRecordAggregate[2:6-2:19]
@@ -407,7 +408,7 @@ const Expr_Case Expr_Cases[] = {
 |  |else_expr:
 |  |  Int[2:39-2:40]: 3
 )"},
-    {"if_expression_as_sole_call_argument_has_no_parentheses", "F (if A then B)", Ada_Call_Expr,
+    {"if_expression_sole_argument_has_no_parens", "F (if A then B)", Ada_Call_Expr,
      R"(CallExpr[2:6-2:21]
 |name:
 |  Id[2:6-2:7]: F
@@ -637,7 +638,8 @@ TEST_P(Parser_Expressions, Dump) {
     EXPECT_EQ(Tree_Dump::Dump(node), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser_Expressions, testing::ValuesIn(Expr_Cases),
-                         [](const testing::TestParamInfo<Expr_Case>& info) { return info.param.Name; });
+void PrintTo(const Expr_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Expressions, testing::ValuesIn(Expr_Cases), Case_Name());
 
 }  // namespace

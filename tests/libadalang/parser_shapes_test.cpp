@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -323,8 +324,9 @@ TEST_P(Parser_Shapes, Dump) {
     EXPECT_EQ(Tree_Dump::Dump(node), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser_Shapes, testing::ValuesIn(Shape_Cases),
-                         [](const testing::TestParamInfo<Shape_Case>& info) { return info.param.Name; });
+void PrintTo(const Shape_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Shapes, testing::ValuesIn(Shape_Cases), Case_Name());
 
 // Images still show an operator's text, as for every BaseId.
 TEST(Operator_Nodes, Keep_Their_Text_In_Images) {

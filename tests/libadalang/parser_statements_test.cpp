@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -214,7 +215,7 @@ const Stmt_Case Stmt_Cases[] = {
 |  |  |name:
 |  |  |  Id[12:8-12:11]: Blk
 )"},
-    {"begin_block_without_handlers_has_an_empty_exception_list", Blocks_Source, Ada_Begin_Block, 0,
+    {"block_without_handlers_has_an_empty_list", Blocks_Source, Ada_Begin_Block, 0,
      R"(BeginBlock[13:4-15:8]
 |stmts:
 |  HandledStmts[13:9-15:4]
@@ -331,7 +332,7 @@ const Stmt_Case Stmt_Cases[] = {
 |return_expr:
 |  Int[15:11-15:12]: 1
 )"},
-    {"exception_declarations_with_several_names_and_renaming",
+    {"exception_declarations_and_renaming",
      "package P is\n"
      "   E, F : exception;\n"
      "   G : exception renames E;\n"
@@ -363,7 +364,7 @@ const Stmt_Case Stmt_Cases[] = {
 |  |  |  |  Id[3:26-3:27]: E
 |  |  |aspects: <null>
 )"},
-    {"raise_with_message_call_and_dotted_procedure_call",
+    {"raise_with_message_and_dotted_call",
      "procedure P is\n"
      "begin\n"
      "   raise Program_Error with \"bad\";\n"
@@ -418,8 +419,9 @@ TEST_P(Parser_Statements, Dump) {
     EXPECT_EQ(Tree_Dump::Dump(node), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statements, testing::ValuesIn(Stmt_Cases),
-                         [](const testing::TestParamInfo<Stmt_Case>& info) { return info.param.Name; });
+void PrintTo(const Stmt_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statements, testing::ValuesIn(Stmt_Cases), Case_Name());
 
 }  // namespace
 
@@ -437,12 +439,12 @@ struct Recovery_Case {
 };
 
 const Recovery_Case Recovery_Cases[] = {
-    {"token_that_cannot_start_a_statement_is_skipped", "   null; ) null;\n", "3:10: Skipped token )\n",
+    {"stray_parenthesis_is_skipped", "   null; ) null;\n", "3:10: Skipped token )\n",
      Ada_Stmt_List, "StmtList[3:4-3:17]", 1},
-    {"missing_semicolon_is_reported_and_parsing_goes_on", "   X := 1\n   Y;\n", "4:4: Missing ';'\n",
+    {"missing_semicolon_parsing_goes_on", "   X := 1\n   Y;\n", "4:4: Missing ';'\n",
      Ada_Call_Stmt, "CallStmt[4:4-4:6]", 0},
     // The statement stops where "if" is missing; its ';' is skipped.
-    {"end_without_if_stops_the_if_statement", "   if X then\n      null;\n   end;\n",
+    {"end_without_if_stops_the_statement", "   if X then\n      null;\n   end;\n",
      "3:4: Cannot parse <if_stmt>\n5:7: Expected 'if', got ';'\n5:7: Skipped token ;\n", Ada_If_Stmt,
      "IfStmt[3:4-5:7] <<INCOMPLETE>>", 1},
     {"assignment_without_expression", "   X := ;\n", "3:9: Expected expression, got ';'\n", Ada_Assign_Stmt,
@@ -456,7 +458,7 @@ const Recovery_Case Recovery_Cases[] = {
 
 class Parser_Statement_Recovery : public testing::TestWithParam<Recovery_Case> {};
 
-TEST_P(Parser_Statement_Recovery, Diagnostics_And_Tree) {
+TEST_P(Parser_Statement_Recovery, Recovers) {
     const Recovery_Case& c = GetParam();
     std::string source = std::string("procedure P is\nbegin\n") + c.Statements + "end P;\n";
     Analysis_Context context = Create_Context();
@@ -471,8 +473,9 @@ TEST_P(Parser_Statement_Recovery, Diagnostics_And_Tree) {
     EXPECT_FALSE(Find(unit.Root(), Ada_End_Name, 0).Is_Null());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statement_Recovery, testing::ValuesIn(Recovery_Cases),
-                         [](const testing::TestParamInfo<Recovery_Case>& info) { return info.param.Name; });
+void PrintTo(const Recovery_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Statement_Recovery, testing::ValuesIn(Recovery_Cases), Case_Name());
 
 std::string Repeat(const std::string& text, int count) {
     std::string result;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -478,7 +479,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  Id[2:19-2:20]: R
 |aspects: <null>
 )"},
-    {"compilation_unit_with_context_private_item_and_pragmas", "d-e.ads",
+    {"unit_with_context_private_item_and_pragmas", "d-e.ads",
      "limited private with A.B;\n"
      "with C; use C;\n"
      "pragma Elaborate_All (C);\n"
@@ -795,7 +796,7 @@ const Shape_Case Shape_Cases[] = {
 |  |  |name:
 |  |  |  Id[12:5-12:6]: P
 )"},
-    {"instantiations_renaming_aspects_and_representation_clauses", "q.ads",
+    {"instantiations_renaming_aspects_and_rep_clauses", "q.ads",
      "package Q is\n"
      "   package I is new G (T => Integer, others => <>);\n"
      "   overriding function F is new H;\n"
@@ -947,7 +948,7 @@ const Shape_Case Shape_Cases[] = {
 
 class Shapes : public ::testing::TestWithParam<Shape_Case> {};
 
-TEST_P(Shapes, Dump_Matches_The_Tree_Model) {
+TEST_P(Shapes, Dump) {
     const Shape_Case& c = GetParam();
     auto context = Create_Context();
     auto unit = context.Get_From_Buffer(c.File, "", c.Source);
@@ -957,8 +958,9 @@ TEST_P(Shapes, Dump_Matches_The_Tree_Model) {
     EXPECT_EQ(Dump(node), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parser_Tasks, Shapes, ::testing::ValuesIn(Shape_Cases),
-                         [](const ::testing::TestParamInfo<Shape_Case>& info) { return info.param.Name; });
+void PrintTo(const Shape_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Parser_Tasks, Shapes, ::testing::ValuesIn(Shape_Cases), Case_Name());
 
 // The root of a file: which kind, and how many units or pragmas it holds.
 TEST(Parser_Root, Kind_Follows_The_Number_Of_Units) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "libadalang/analysis.hpp"
 #include "tree_dump.hpp"
 
@@ -660,8 +661,9 @@ TEST_P(Parser_Units, Dump) {
     EXPECT_EQ(Tree_Dump::Dump(item), c.Dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser_Units, testing::ValuesIn(Unit_Cases),
-                         [](const testing::TestParamInfo<Unit_Case>& info) { return info.param.Name; });
+void PrintTo(const Unit_Case& row, std::ostream* out) { *out << row.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Parser_Units, testing::ValuesIn(Unit_Cases), Case_Name());
 
 // Every prefix of a unit ends somewhere inside one of its constructs: the
 // parser reports and never crashes or loops.

@@ -236,7 +236,7 @@ TEST(Driver, UnreadableSourceStopsTheRunAfterItsDiagnostic) {
 }
 
 TEST(Driver, SourceWithoutReadPermissionStopsTheRun) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file, so a refused read cannot be tested";
     Directory dir({Scratch::File("x.adb", "package body X is\n   task body T is begin null; end T;\nend X;\n", 0),
                    {"x.ads", Spec_With_Task}});
     const auto run = Run_Pravik(dir);

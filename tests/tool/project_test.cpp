@@ -101,7 +101,7 @@ TEST(Source_List, EachDirectoryIsEnteredOnceUnderItsSmallestPath) {
 }
 
 TEST(Source_List, UnreadableDirectoryStopsTheRun) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+    if (geteuid() == 0) GTEST_SKIP() << "root lists every directory, so a refused listing cannot be tested";
     Directory dir({{"a.ads", "package A is end A;\n"}, Scratch::Dir("closed", 0)});
     const auto run = Scratch::Run_Pravik(dir);
     EXPECT_TRUE(run.Out.starts_with("raised GNATCOLL.VFS.VFS_DIRECTORY_ERROR : ")) << run.Out;
