@@ -134,6 +134,29 @@ TEST(Source_List, EachDirectoryIsEnteredOnceUnderItsSmallestPath) {
     EXPECT_EQ(Relative(dir, names), (std::vector<std::string>{"a.b/real/r.ads"}));
 }
 
+// The sort resolves each directory once and only links on their own; its
+// keys must be those of resolving every path whole.
+TEST(Source_List, ResolvingOncePerDirectoryGivesTheSameKeys) {
+    Directory dir({
+        {"real/r.ads", "package R is end R;\n"},
+        Scratch::Link("m", "real"),
+        Scratch::Link("real/l.ads", "r.ads"),
+        Scratch::Link("real/up", ".."),
+        Scratch::Link("gone.ads", "nowhere.ads"),
+        Scratch::Link("loop.ads", "loop.ads"),
+    });
+    const std::string paths[] = {
+        "real/r.ads", "m/r.ads", "m/l.ads", "real/up/m/r.ads", "m/../real/r.ads", "real/../m/r.ads",
+        "gone.ads", "loop.ads", "missing/x.ads", "real/missing.ads", "m/", "m/.", "m/..", "real//r.ads",
+    };
+    GNATCOLL::VFS::Name_Resolver resolver;
+    for (const auto& path : paths) {
+        const auto file = GNATCOLL::VFS::Create(dir.Path(path));
+        EXPECT_EQ(resolver.Resolved_Name(file), GNATCOLL::VFS::Resolved_Name(file)) << path;
+    }
+    EXPECT_EQ(resolver.Resolved_Name(GNATCOLL::VFS::Create("/")), "/");
+}
+
 TEST(Source_List, UnreadableDirectoryStopsTheRun) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     Directory dir({{"a.ads", "package A is end A;\n"}, Scratch::Dir("closed", 0)});
