@@ -51,16 +51,15 @@ void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,
 }
 
 String_Vectors::Vector To_String_Vector(VFS::File_Array& files) {
-    VFS::Sort(files);
+    std::vector<std::string> keys = VFS::Sort(files);
 
     // After the sort, every path of one file stands next to the others; only
     // the first is kept, so no unit is ever converted twice in a run.
     size_t kept = 0;
     std::string previous_key;
     for (size_t i = 0; i < files.size(); ++i) {
-        std::string key = VFS::Resolved_Name(files[i]);
-        if (kept > 0 && key == previous_key) continue;
-        previous_key = std::move(key);
+        if (kept > 0 && keys[i] == previous_key) continue;
+        previous_key = std::move(keys[i]);
         if (kept != i) files[kept] = std::move(files[i]);
         ++kept;
     }

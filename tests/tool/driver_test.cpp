@@ -213,7 +213,7 @@ void Expect_Stopped_At_Unreadable_Body(const Scratch::Result& run, const Directo
 // backslash and a Latin-1 letter, which the diagnostic escapes.
 TEST(Driver, UnreadableSourceStopsTheRunAfterItsDiagnostic) {
     const std::string odd_dir = "t\tb\\c\xe9";
-    const std::string project = "project P is for Source_Dirs use (\"src\"); end P;\n";
+    const std::string project = "project P is for Source_Dirs use (\"src/**\"); end P;\n";
     const struct {
         const char* name;
         Scratch::Entry body;
@@ -224,8 +224,8 @@ TEST(Driver, UnreadableSourceStopsTheRunAfterItsDiagnostic) {
         {"FIFO", Scratch::Fifo("src/x.adb"), "src/x.ads", {"p.gpr"}, "src/x.adb"},
         {"directory", Scratch::Dir("src/x.adb"), "src/x.ads", {"p.gpr"}, "src/x.adb"},
         {"device", Scratch::Link("src/x.adb", "/dev/null"), "src/x.ads", {"p.gpr"}, "src/x.adb"},
-        {"no readable bytes", Scratch::Link(odd_dir + "/x.adb", "/proc/self/mem"), odd_dir + "/x.ads", {},
-         "t\\x09b\\\\c\\xe9/x.adb"},
+        {"no readable bytes", Scratch::Link("src/" + odd_dir + "/x.adb", "/proc/self/mem"),
+         "src/" + odd_dir + "/x.ads", {"p.gpr"}, "src/t\\x09b\\\\c\\xe9/x.adb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -137,10 +137,36 @@ std::string Resolved_Name(const Virtual_File& file) {
     return Normalize_Absolute(file.Full_Name());
 }
 
-void Sort(File_Array& files) {
+std::string Join(const std::string& dir, const std::string& name) {
+    return dir.ends_with('/') ? dir + name : dir + '/' + name;
+}
+
+std::string Name_Resolver::Resolved_Name(const Virtual_File& file) {
+    const std::string& full_name = file.Full_Name();
+    const size_t slash = full_name.rfind('/');
+    if (slash == std::string::npos) return GNATCOLL::VFS::Resolved_Name(file);
+    const std::string base = full_name.substr(slash + 1);
+    struct stat info {};
+    if (base.empty() || base == "." || base == ".." || lstat(full_name.c_str(), &info) != 0 ||
+        S_ISLNK(info.st_mode))
+        return GNATCOLL::VFS::Resolved_Name(file);
+
+    auto [place, added] = directories_.try_emplace(full_name.substr(0, slash + 1));
+    if (added) {
+        if (char* resolved = realpath(place->first.c_str(), nullptr)) {
+            place->second = resolved;
+            std::free(resolved);
+        }
+    }
+    if (place->second.empty()) return GNATCOLL::VFS::Resolved_Name(file);
+    return Join(place->second, base);
+}
+
+std::vector<std::string> Sort(File_Array& files) {
+    Name_Resolver resolver;
     std::vector<std::string> keys;
     keys.reserve(files.size());
-    for (const auto& file : files) keys.push_back(Resolved_Name(file));
+    for (const auto& file : files) keys.push_back(resolver.Resolved_Name(file));
 
     // std::string compares char_traits<char>, which orders bytes as unsigned.
     std::vector<size_t> order(files.size());
@@ -151,9 +177,15 @@ void Sort(File_Array& files) {
     });
 
     File_Array sorted;
+    std::vector<std::string> sorted_keys;
     sorted.reserve(files.size());
-    for (size_t index : order) sorted.push_back(std::move(files[index]));
+    sorted_keys.reserve(files.size());
+    for (size_t index : order) {
+        sorted.push_back(std::move(files[index]));
+        sorted_keys.push_back(std::move(keys[index]));
+    }
     files = std::move(sorted);
+    return sorted_keys;
 }
 
 }  // namespace GNATCOLL::VFS

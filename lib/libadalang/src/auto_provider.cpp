@@ -24,17 +24,44 @@ namespace {
 
 enum class Entry_Kind { Other, Regular_File, Directory };
 
-Entry_Kind Kind_Of(const VFS::Virtual_File& file) {
-    struct stat info {};
-    if (stat(file.Full_Name().c_str(), &info) != 0) return Entry_Kind::Other;
-    if (S_ISREG(info.st_mode)) return Entry_Kind::Regular_File;
-    if (S_ISDIR(info.st_mode)) return Entry_Kind::Directory;
-    return Entry_Kind::Other;
+// What the walk learns of one entry: its kind, links followed, and for a
+// directory its resolved path.
+struct Examined {
+    Entry_Kind Kind = Entry_Kind::Other;
+    std::string Resolved;
+};
+
+bool Inside(const std::string& path, const std::string& root) {
+    return root == "/" || (path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/'));
 }
 
-// One directory being walked: its entries and how far the walk has got.
+// An entry of a directory whose resolved path is Resolved_Dir. Only a link
+// costs a resolution; one whose target lies outside Root counts as Other, so
+// that the walk never leaves the tree it was started on.
+Examined Examine(const VFS::Virtual_File& entry, const std::string& resolved_dir, const std::string& root) {
+    struct stat info {};
+    if (lstat(entry.Full_Name().c_str(), &info) != 0) return {};
+    Examined result;
+    if (S_ISLNK(info.st_mode)) {
+        char* target = realpath(entry.Full_Name().c_str(), nullptr);
+        if (target == nullptr) return {};
+        result.Resolved = target;
+        std::free(target);
+        if (!Inside(result.Resolved, root) || stat(result.Resolved.c_str(), &info) != 0) return {};
+    }
+    if (S_ISREG(info.st_mode)) result.Kind = Entry_Kind::Regular_File;
+    if (S_ISDIR(info.st_mode)) {
+        result.Kind = Entry_Kind::Directory;
+        if (result.Resolved.empty()) result.Resolved = VFS::Join(resolved_dir, entry.Base_Name());
+    }
+    return result;
+}
+
+// One directory being walked: its entries, its resolved path and how far the
+// walk has got.
 struct Frame {
     VFS::File_Array_Access Entries;
+    std::string Resolved;
     size_t Next = 0;
 };
 
@@ -56,14 +83,15 @@ void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::F
     // cost no more than a single path to it.
     std::set<std::string> entered;
     std::vector<Frame> branch;
-    auto enter = [&](const VFS::Virtual_File& dir, std::string resolved) {
-        if (!entered.insert(std::move(resolved)).second) return;
+    auto enter = [&](const VFS::Virtual_File& dir, const std::string& resolved) {
+        if (!entered.insert(resolved).second) return;
         VFS::File_Array_Access entries = VFS::Read_Dir(dir);
         Sort_By_Name(*entries);
-        branch.push_back(Frame{std::move(entries), 0});
+        branch.push_back(Frame{std::move(entries), resolved, 0});
     };
 
-    enter(start, VFS::Resolved_Name(start));
+    const std::string root = VFS::Resolved_Name(start);
+    enter(start, root);
     while (!branch.empty()) {
         Frame& frame = branch.back();
         if (frame.Next == frame.Entries->size()) {
@@ -71,12 +99,13 @@ void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::F
             continue;
         }
         const VFS::Virtual_File entry = (*frame.Entries)[frame.Next++];
-        switch (Kind_Of(entry)) {
+        const Examined examined = Examine(entry, frame.Resolved, root);
+        switch (examined.Kind) {
             case Entry_Kind::Regular_File:
                 if (std::regex_search(entry.Base_Name(), name_pattern)) found.push_back(entry);
                 break;
             case Entry_Kind::Directory:
-                enter(VFS::Create_From_Dir(entry, ""), VFS::Resolved_Name(entry));
+                enter(VFS::Create_From_Dir(entry, ""), examined.Resolved);
                 break;
             case Entry_Kind::Other:
                 break;

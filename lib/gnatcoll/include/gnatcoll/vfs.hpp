@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace GNATCOLL::VFS {
@@ -54,11 +55,28 @@ File_Array_Access Read_Dir(const Virtual_File& dir);
 // Ascending order of the normalised absolute path with every symbolic link
 // resolved, compared byte by byte (unsigned); a prefix sorts first. Files of
 // equal key (one file reached by several paths) keep the order of their full
-// names, so the result does not depend on the input order.
-void Sort(File_Array& files);
+// names, so the result does not depend on the input order. Answers the keys,
+// in the new order.
+std::vector<std::string> Sort(File_Array& files);
 
 // The sort key of Sort: the resolved path, or the normalised absolute path of
 // a file that cannot be resolved.
 std::string Resolved_Name(const Virtual_File& file);
+
+// Resolved_Name for many files at the cost of one resolution per directory
+// (resolving a path reads every link along it): a file that is not itself a
+// link is its directory's resolved path and its base name.
+class Name_Resolver {
+public:
+    std::string Resolved_Name(const Virtual_File& file);
+
+private:
+    // Directory part of a full name, "/" included -> its resolved path, or
+    // "" when it cannot be resolved.
+    std::unordered_map<std::string, std::string> directories_;
+};
+
+// Dir (a resolved directory path) with one "/" and Name after it.
+std::string Join(const std::string& dir, const std::string& name);
 
 }  // namespace GNATCOLL::VFS

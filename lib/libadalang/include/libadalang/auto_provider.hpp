@@ -18,8 +18,9 @@ const std::regex& Default_Source_Filename_Pattern();
 
 // Every regular file under each of Directories, at any depth, whose base name
 // Name_Pattern matches (searched anywhere in the name). Symbolic links are
-// followed, to files and to directories, and kept in the paths as met;
-// hidden entries are included; a start that is not a directory yields
+// followed, to files and to directories, and kept in the paths as met, unless
+// their target lies outside the start directory: the walk never leaves it.
+// Hidden entries are included; a start that is not a directory yields
 // nothing. Each directory is entered once, under the first path met (the
 // smallest, since entries are taken in name order), so a link back to an
 // ancestor ends and the walk takes time in the tree's real size.
