@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <set>
 
+#include "ada_exception.hpp"
 #include "langkit_support/diagnostics.hpp"
 #include "langkit_support/text.hpp"
 #include "libadalang/auto_provider.hpp"
@@ -35,6 +37,23 @@ void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Refer
     provider = std::move(new_provider);
     project = std::move(root);
     sources = std::move(list);
+}
+
+void Check_Project(const Projects::Project_Type& project, const String_Vectors::Vector& sources) {
+    if (sources.empty())
+        Ada::Raise(Projects::Invalid_Project, "no Ada source found in project " + Projects::Name(project));
+
+    const std::vector<std::string> mains =
+        Projects::Attribute_Value(project, Projects::Main_Attribute, "", /*use_extended=*/true);
+    if (mains.empty()) return;
+    std::set<std::string> base_names;
+    const VFS::File_Array_Access own_sources = Projects::Source_Files(project, /*recursive=*/false);
+    for (const VFS::Virtual_File& file : *own_sources) base_names.insert(file.Base_Name());
+    const std::string suffix = Projects::Attribute_Value(project, Projects::Impl_Suffix_Attribute, "ada");
+    for (const std::string& main : mains)
+        if (!base_names.contains(main) && (suffix.empty() || !base_names.contains(main + suffix)))
+            Ada::Raise(Projects::Invalid_Project,
+                       main + ": main not found in project " + Projects::Name(project));
 }
 
 void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,
