@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <set>
 
 #include "ada_exception.hpp"
 #include "langkit_support/diagnostics.hpp"
@@ -46,14 +45,25 @@ void Check_Project(const Projects::Project_Type& project, const String_Vectors::
     const std::vector<std::string> mains =
         Projects::Attribute_Value(project, Projects::Main_Attribute, "", /*use_extended=*/true);
     if (mains.empty()) return;
-    std::set<std::string> base_names;
-    const VFS::File_Array_Access own_sources = Projects::Source_Files(project, /*recursive=*/false);
-    for (const VFS::Virtual_File& file : *own_sources) base_names.insert(file.Base_Name());
     const std::string suffix = Projects::Attribute_Value(project, Projects::Impl_Suffix_Attribute, "ada");
-    for (const std::string& main : mains)
-        if (!base_names.contains(main) && (suffix.empty() || !base_names.contains(main + suffix)))
-            Ada::Raise(Projects::Invalid_Project,
-                       main + ": main not found in project " + Projects::Name(project));
+    const auto names_a_source = [&project, &suffix](const std::string& main, bool recursive) {
+        const VFS::File_Array_Access files = Projects::Source_Files(project, recursive);
+        return std::any_of(files->begin(), files->end(), [&main, &suffix](const VFS::Virtual_File& file) {
+            const std::string base = file.Base_Name();
+            return base == main || (!suffix.empty() && base == main + suffix);
+        });
+    };
+    for (const std::string& main : mains) {
+        if (names_a_source(main, /*recursive=*/false)) continue;
+        // gprbuild would build a main of an imported or extended project,
+        // but the run would leave it unconverted.
+        const std::string elsewhere =
+            names_a_source(main, /*recursive=*/true)
+                ? " but in a project it imports or extends, which the run does not convert"
+                : "";
+        Ada::Raise(Projects::Invalid_Project,
+                   main + ": main not found in project " + Projects::Name(project) + elsewhere);
+    }
 }
 
 void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,

@@ -36,7 +36,8 @@ void Load_Project(const std::string& project_file,
 // would convert nothing: raises GNATCOLL.PROJECTS.INVALID_PROJECT when
 // Sources (the run's list from Load_Project) is empty, or when a value of the
 // project's Main attribute names none of its own sources, read as
-// Is_Ada_Main reads it ("blink.adb: main not found in project Blink").
+// Is_Ada_Main reads it ("blink.adb: main not found in project Blink"), even
+// when it names a source of an imported or extended project.
 void Check_Project(const GNATCOLL::Projects::Project_Type& project, const String_Vectors::Vector& sources);
 
 // Every Ada source under the current directory, at any depth, and a provider

@@ -223,7 +223,13 @@ TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
                     "for Main use (\"blink.adb\"); end Blink;\n"},
           {"src/util.ads", "package Util is end Util;\n"}, {"lib/lib.gpr", "project Lib is end Lib;\n"},
           {"lib/blink.adb", blink}},
-         "blink.adb: main not found in project Blink"},
+         "blink.adb: main not found in project Blink but in a project it imports or extends, which the run "
+         "does not convert"},
+        {"main only in the extended project",
+         {{"base/base.gpr", "project Base is for Main use (\"blink.adb\"); end Base;\n"},
+          {"base/blink.adb", blink}, {"p.gpr", "project Ext extends \"base/base.gpr\" is end Ext;\n"}},
+         "blink.adb: main not found in project Ext but in a project it imports or extends, which the run "
+         "does not convert"},
         {"main without extension, its source there",
          {{"p.gpr", "project Blink is for Main use (\"blink\"); end Blink;\n"}, {"blink.adb", blink}}, ""},
         {"main in C",
