@@ -1,5 +1,6 @@
 # make test   installs missing Debian packages, builds, runs every test
-# make run    installs, builds, converts the bundled example in a scratch directory
+# make run    installs, builds the tool alone, converts the bundled example in a
+#             scratch directory and checks with GNAT that the result compiles
 # make test-sanitize   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 JOBS ?= $(shell nproc)
 
@@ -22,5 +23,6 @@ test: build
 test-sanitize: build-sanitize
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	./scripts/run-example.sh
+# The script installs what is missing and builds the tool alone, quietly.
+run:
+	@JOBS=$(JOBS) ./scripts/run-example.sh

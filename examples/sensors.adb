@@ -1,3 +1,5 @@
+with Ada.Real_Time; use Ada.Real_Time;
+
 package body Sensors is
 
    Sample : Integer := 0;
@@ -9,12 +11,16 @@ package body Sensors is
    end Last_Sample;
 
    task body Sampler is
-      Count : Integer := 0;
+      Period : constant Time_Span := Milliseconds (10);
+      Next   : Time := Clock;
+      Count  : Integer := 0;
    begin
       Count := 100;
       loop
          Count := Count + 1;
          Sample := Count;
+         Next := Next + Period;
+         delay until Next;
       end loop;
    end Sampler;
 

@@ -1,14 +1,20 @@
 // The tool's main procedure: reads the command line, loads the sources, and
 // hands each unit that needs it to its conversion.
 //
-// Exit status: 0 only when the run printed "Done."; 1 after an error, whether
-// the handler reported it on standard output or it escaped the handler and
-// was reported on standard error; 2 is the line writer's own (Vuro_IO).
+// Exit status: 0 only when the run printed "Done." (or the help was asked
+// for); 1 after an error, whether the handler reported it on standard output
+// or it escaped the handler and was reported on standard error; 2 for a
+// command line that is refused before anything is read, and the line
+// writer's own (Vuro_IO).
 #include "pravik.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "ada_exception.hpp"
 #include "gnatcoll/projects.hpp"
@@ -25,7 +31,6 @@ namespace {
 
 namespace Analysis = Libadalang::Analysis;
 namespace Common = Libadalang::Common;
-using GNATCOLL::Utils::Ends_With;
 using GNATCOLL::Utils::Starts_With;
 
 using Vuro_Utils::Simple_Name;
@@ -87,6 +92,75 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     }
 }
 
+constexpr std::string_view Usage =
+    "Usage: pravik [project.gpr]\n"
+    "\n"
+    "Rewrites, in place, an Ada program that uses tasks into the form that the\n"
+    "Vuro kernel accepts: each task body becomes procedures run by a\n"
+    "Kivo_Dispatching_Stack_Sharing.One_Shot_Task object, single task\n"
+    "declarations leave the specifications, and the main procedure becomes a\n"
+    "package Main_Task_<name>. With a project file, the project's own sources\n"
+    "are converted and its Main attribute names the main procedure; without one,\n"
+    "every .ads and .adb file under the current directory is converted.\n"
+    "\n"
+    "Every file is backed up before it is rewritten, beside it, as <file>.orig.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  print this text and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the run ended with \"Done.\"\n"
+    "  1  an error stopped the run; it is reported as \"raised NAME : message\"\n"
+    "  2  the command line was refused (nothing was read), or an output could\n"
+    "     not be written\n";
+
+// As gprbuild takes a project file name: any letter case of the extension.
+bool Is_Project_File_Name(std::string_view argument) {
+    constexpr std::string_view Extension = ".gpr";
+    if (argument.size() < Extension.size()) return false;
+    return std::equal(Extension.begin(), Extension.end(), argument.end() - Extension.size(),
+                      [](char expected, char c) {
+                          return expected == std::tolower(static_cast<unsigned char>(c));
+                      });
+}
+
+// What the command line asks for: a run over Project_File (none: the tree
+// under the current directory), or an end with Exit_Status once the usage
+// has been printed.
+struct Command_Line {
+    std::string Project_File;
+    std::optional<int> Exit_Status;
+};
+
+// Anything but one optional project file stops here: a run that guessed
+// what was meant would rewrite the user's sources by surprise.
+Command_Line Parse_Command_Line(int argc, char** argv) {
+    Command_Line result;
+    const auto refuse = [&result](const std::string& reason) {
+        std::cerr << "pravik: " << reason << "\n\n" << Usage;
+        std::cerr.flush();
+        result.Exit_Status = 2;
+        return result;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            std::cout << Usage;
+            std::cout.flush();
+            result.Exit_Status = 0;
+            return result;
+        }
+        if (argument.starts_with("-")) return refuse("unknown option \"" + argument + "\"");
+        if (!Is_Project_File_Name(argument))
+            return refuse("\"" + argument + "\": not a project file (a project file's name ends in .gpr)");
+        if (!result.Project_File.empty())
+            return refuse("more than one project file (\"" + result.Project_File + "\", \"" + argument +
+                          "\")");
+        result.Project_File = argument;
+    }
+    return result;
+}
+
 int Pravik(int argc, char** argv) {
     // Released in the reverse order: project, project file name, source
     // list, provider, unit, context.
@@ -98,13 +172,16 @@ int Pravik(int argc, char** argv) {
     GNATCOLL::Projects::Project_Type project;
 
     try {
-        for (int i = 1; i < argc; ++i)
-            if (Ends_With(argv[i], ".gpr")) project_file = argv[i];
+        const Command_Line command_line = Parse_Command_Line(argc, argv);
+        if (command_line.Exit_Status) return *command_line.Exit_Status;
+        project_file = command_line.Project_File;
 
-        if (project_file.empty())
+        if (project_file.empty()) {
             Vuro_Utils::Load_Default_Project(provider, sources);
-        else
+        } else {
             Vuro_Utils::Load_Project(project_file, provider, project, sources);
+            Vuro_Utils::Check_Project(project, sources);
+        }
 
         context = Analysis::Create_Context("iso-8859-1", provider, /*with_trivia=*/true,
                                            /*tab_stop=*/8);

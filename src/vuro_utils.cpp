@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "ada_exception.hpp"
 #include "langkit_support/diagnostics.hpp"
 #include "langkit_support/text.hpp"
 #include "libadalang/auto_provider.hpp"
@@ -35,6 +36,34 @@ void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Refer
     provider = std::move(new_provider);
     project = std::move(root);
     sources = std::move(list);
+}
+
+void Check_Project(const Projects::Project_Type& project, const String_Vectors::Vector& sources) {
+    if (sources.empty())
+        Ada::Raise(Projects::Invalid_Project, "no Ada source found in project " + Projects::Name(project));
+
+    const std::vector<std::string> mains =
+        Projects::Attribute_Value(project, Projects::Main_Attribute, "", /*use_extended=*/true);
+    if (mains.empty()) return;
+    const std::string suffix = Projects::Attribute_Value(project, Projects::Impl_Suffix_Attribute, "ada");
+    const auto names_a_source = [&project, &suffix](const std::string& main, bool recursive) {
+        const VFS::File_Array_Access files = Projects::Source_Files(project, recursive);
+        return std::any_of(files->begin(), files->end(), [&main, &suffix](const VFS::Virtual_File& file) {
+            const std::string base = file.Base_Name();
+            return base == main || (!suffix.empty() && base == main + suffix);
+        });
+    };
+    for (const std::string& main : mains) {
+        if (names_a_source(main, /*recursive=*/false)) continue;
+        // gprbuild would build a main of an imported or extended project,
+        // but the run would leave it unconverted.
+        const std::string elsewhere =
+            names_a_source(main, /*recursive=*/true)
+                ? " but in a project it imports or extends, which the run does not convert"
+                : "";
+        Ada::Raise(Projects::Invalid_Project,
+                   main + ": main not found in project " + Projects::Name(project) + elsewhere);
+    }
 }
 
 void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,

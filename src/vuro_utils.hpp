@@ -32,6 +32,14 @@ void Load_Project(const std::string& project_file,
                   Libadalang::Analysis::Unit_Provider_Reference& provider,
                   GNATCOLL::Projects::Project_Type& project, String_Vectors::Vector& sources);
 
+// Stops a run, before any source is read, that gprbuild would refuse or that
+// would convert nothing: raises GNATCOLL.PROJECTS.INVALID_PROJECT when
+// Sources (the run's list from Load_Project) is empty, or when a value of the
+// project's Main attribute names none of its own sources, read as
+// Is_Ada_Main reads it ("blink.adb: main not found in project Blink"), even
+// when it names a source of an imported or extended project.
+void Check_Project(const GNATCOLL::Projects::Project_Type& project, const String_Vectors::Vector& sources);
+
 // Every Ada source under the current directory, at any depth, and a provider
 // that knows the units of those that parse without diagnostics.
 void Load_Default_Project(Libadalang::Analysis::Unit_Provider_Reference& provider,

@@ -101,6 +101,12 @@ std::vector<std::string> Directory::List() const {
     return names;
 }
 
+std::map<std::string, std::string> Snapshot(const Directory& dir) {
+    std::map<std::string, std::string> tree;
+    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : dir.Read(path);
+    return tree;
+}
+
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
            const std::string& working_directory, int timeout_seconds) {
     int out_pipe[2];

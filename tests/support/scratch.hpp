@@ -13,6 +13,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
 private:
     std::string root_;
 };
+
+// Every entry under Dir's root, as List names them, with a file's bytes (a
+// directory's are empty): equal snapshots mean nothing changed, byte for byte,
+// and no entry came or went.
+std::map<std::string, std::string> Snapshot(const Directory& dir);
 
 struct Result {
     std::string Out;

@@ -797,6 +797,22 @@ TEST(Main_Procedure_Conversion, Whole_Program_In_One_Run) {
 //   (in a task definition and in the main's declarative part), a pragma
 //   before a main loop, a child package, specifications sorted before their
 //   bodies.
+// The bundled example that `make run` converts: it converts with its project
+// file and compiles against the kernel's stand-in shipped beside it, which is
+// the tests' own.
+TEST(Main_Procedure_Conversion, Bundled_Example_Converts_And_Compiles) {
+    const std::string examples = std::string(TESTS_DIR) + "/../examples";
+    EXPECT_EQ(Scratch::Read_File(examples + "/kernel/kivo_dispatching_stack_sharing.ads"),
+              Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads"));
+    Scratch::Directory dir(Scratch::Fixture_Files(examples));
+    const Scratch::Result run = Scratch::Run_Pravik(dir, {"example.gpr"});
+    EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(dir.Read("sensors.adb").find("      delay until Next;\n   end Sampler_Body;\n"), std::string::npos)
+        << dir.Read("sensors.adb");
+    EXPECT_EQ(Compile_Errors(dir), "");
+}
+
 TEST(Main_Procedure_Conversion, Projects_Under_Src_Build) {
     const std::string gprbuild = On_Path("gprbuild");
     if (gprbuild.empty()) GTEST_SKIP() << "gprbuild is not installed";

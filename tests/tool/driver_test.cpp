@@ -33,39 +33,93 @@ TEST(Driver, EmptyDirectoryWithoutArgumentsIsDone) {
     EXPECT_EQ(run.Status, 0);
 }
 
-// Two complete projects over separate directories, so that the lines printed
-// tell which one (or neither: the whole tree) was loaded.
-TEST(Driver, LastArgumentEndingInGprNamesTheProject) {
-    Directory dir({
-        {"a.gpr", "project A is for Source_Dirs use (\"src_a\"); end A;\n"},
-        {"b.gpr", "project B is for Source_Dirs use (\"src_b\"); end B;\n"},
-        {"src_a/pa.ads", "package Pa is end Pa;\n"},
-        {"src_b/pb.ads", "package Pb is end Pb;\n"},
-    });
-    const std::vector<std::string> whole_tree{"pa.ads", "pb.ads"};
-    const std::string missing_project = "raised GNATCOLL.PROJECTS.INVALID_PROJECT";
-    struct Case {
+// Two complete projects over separate directories, each with a task to
+// convert, so that a run that went ahead shows in the tree.
+const std::vector<Scratch::Entry> Two_Projects{
+    {"app.gpr", "project App is for Source_Dirs use (\"src_app\"); end App;\n"},
+    {"LIB.GPR", "project Lib is for Source_Dirs use (\"src_lib\"); end Lib;\n"},
+    {"src_app/pa.ads", "package Pa is\n   task T;\nend Pa;\n"},
+    {"src_lib/pl.ads", "package Pl is\n   task T;\nend Pl;\n"},
+};
+
+// The usage as --help prints it.
+std::string Usage() {
+    Directory dir;
+    return Run_Pravik(dir, {"--help"}).Out;
+}
+
+TEST(Driver, HelpPrintsTheUsageAndTouchesNothing) {
+    for (const auto& args : {std::vector<std::string>{"--help"}, {"-h"}, {"app.gpr", "-h"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Directory dir(Two_Projects);
+        const auto before = Scratch::Snapshot(dir);
+        const auto run = Run_Pravik(dir, args);
+        EXPECT_TRUE(run.Out.starts_with("Usage: pravik [project.gpr]\n")) << run.Out;
+        for (const char* part : {"<file>.orig", "Exit status:", "  2  the command line was refused"})
+            EXPECT_NE(run.Out.find(part), std::string::npos) << part;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(Scratch::Snapshot(dir), before);
+    }
+}
+
+// Anything but one project file is refused before any file is read: the
+// reason and the usage on standard error, status 2, the tree as it was.
+TEST(Driver, CommandLineOtherThanOneProjectFileIsRefused) {
+    const std::string usage = Usage();
+    const struct {
         std::vector<std::string> args;
-        std::vector<std::string> processed;
-        bool fails;  // loading fails: no project file of that name
+        std::string reason;
     } cases[] = {
-        {{"a.gpr", "b.gpr"}, {"pb.ads"}, false},
-        {{"b.gpr", "-x", "a.gpr", "--flag"}, {"pa.ads"}, false},
-        {{"a.GPR"}, whole_tree, false},
-        {{"a.gpr.bak", "gpr", "x.gp"}, whole_tree, false},
-        {{"a.gpr", "-missing.gpr"}, {}, true},
-        {{".gpr"}, {}, true},
+        {{"--version"}, "unknown option \"--version\""},
+        {{"app.gpr", "-x"}, "unknown option \"-x\""},
+        {{"-missing.gpr"}, "unknown option \"-missing.gpr\""},
+        {{"app"}, "\"app\": not a project file (a project file's name ends in .gpr)"},
+        {{"app.gpr.bak"}, "\"app.gpr.bak\": not a project file (a project file's name ends in .gpr)"},
+        {{""}, "\"\": not a project file (a project file's name ends in .gpr)"},
+        {{"app.gpr", "LIB.GPR"}, "more than one project file (\"app.gpr\", \"LIB.GPR\")"},
+        {{"app.gpr", "app.gpr"}, "more than one project file (\"app.gpr\", \"app.gpr\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
+        Directory dir(Two_Projects);
+        const auto before = Scratch::Snapshot(dir);
         const auto run = Run_Pravik(dir, c.args);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "pravik: " + c.reason + "\n\n" + usage);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(Scratch::Snapshot(dir), before);
+    }
+}
+
+// A name ending in ".gpr" in any letter case is a project file, looked up as
+// written, as gprbuild does.
+TEST(Driver, ProjectFileNameInAnyLetterCase) {
+    const struct {
+        std::string project;
+        std::vector<std::string> processed;  // none: the load fails
+    } cases[] = {
+        {"app.gpr", {"pa.ads"}},
+        {"LIB.GPR", {"pl.ads"}},
+        {"APP.GPR", {}},
+        {"lib.gpr", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        Directory dir(Two_Projects);
+        const auto before = Scratch::Snapshot(dir);
+        const auto run = Run_Pravik(dir, {c.project});
         EXPECT_EQ(Processed(run.Out), c.processed);
-        if (c.fails) {
-            EXPECT_EQ(run.Out.rfind(missing_project, 0), 0u) << run.Out;
+        if (c.processed.empty()) {
+            EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.project +
+                                   ": project file not found\n\n");
             EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(Scratch::Snapshot(dir), before);
         } else {
             EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
             EXPECT_EQ(run.Status, 0);
+            EXPECT_TRUE(dir.Exists((c.project == "app.gpr" ? "src_app/pa.ads" : "src_lib/pl.ads") +
+                                   std::string(".orig")));
         }
     }
 }
@@ -116,13 +170,102 @@ TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
     EXPECT_EQ(dir.Read("c.ads"), later_task);
 }
 
-TEST(Driver, MissingProjectFileGivesOnlyTheReport) {
-    Directory dir({{"a.ads", "package A is end A;\n"}});
-    const auto run = Run_Pravik(dir, {"nowhere.gpr"});
-    EXPECT_TRUE(std::regex_match(run.Out, std::regex("raised GNATCOLL\\.PROJECTS\\.INVALID_PROJECT( : .+)?\n\n")))
-        << run.Out;
-    EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(run.Status, 1);
+// The report names the project file as given and why it cannot be loaded;
+// nothing is read or written.
+TEST(Driver, MissingProjectFileIsNamed) {
+    Directory outside;
+    const struct {
+        std::string project;
+        std::string message;
+    } cases[] = {
+        {"nonexist.gpr", "nonexist.gpr: project file not found"},
+        {"sub/nonexist.gpr", "sub/nonexist.gpr: project file not found"},
+        {"../nonexist.gpr", "../nonexist.gpr: project file not found"},
+        {outside.Path("nonexist.gpr"), outside.Path("nonexist.gpr") + ": project file not found"},
+        {"dir.gpr", "dir.gpr: is a directory, not a project file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        Directory dir({{"a.ads", Spec_With_Task}, Scratch::Dir("sub"), Scratch::Dir("dir.gpr")});
+        const auto before = Scratch::Snapshot(dir);
+        const auto run = Run_Pravik(dir, {c.project});
+        EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.message + "\n\n");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(Scratch::Snapshot(dir), before);
+    }
+}
+
+// A project that gprbuild would not build, or in which nothing could be
+// converted, stops the run before any source is read.
+TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
+    const std::string blink = "procedure Blink is begin null; end Blink;\n";
+    const struct {
+        const char* name;
+        std::vector<Scratch::Entry> files;
+        std::string message;  // empty: the run goes ahead
+    } cases[] = {
+        {"main not among the sources",
+         {{"p.gpr", "project Blink is for Main use (\"blink.adb\"); end Blink;\n"}},
+         "blink.adb: main not found in project Blink"},
+        {"main without extension, no such source",
+         {{"p.gpr", "project Blink is for Main use (\"blink\"); end Blink;\n"}},
+         "blink: main not found in project Blink"},
+        {"second main missing",
+         {{"p.gpr", "project Blink is for Main use (\"blink.adb\", \"other.adb\"); end Blink;\n"},
+          {"blink.adb", blink}},
+         "other.adb: main not found in project Blink"},
+        {"main in another letter case",
+         {{"p.gpr", "project Blink is for Main use (\"Blink.adb\"); end Blink;\n"}, {"blink.adb", blink}},
+         "Blink.adb: main not found in project Blink"},
+        {"main only in an imported project",
+         {{"p.gpr", "with \"lib/lib.gpr\";\nproject Blink is for Source_Dirs use (\"src\");\n"
+                    "for Main use (\"blink.adb\"); end Blink;\n"},
+          {"src/util.ads", "package Util is end Util;\n"}, {"lib/lib.gpr", "project Lib is end Lib;\n"},
+          {"lib/blink.adb", blink}},
+         "blink.adb: main not found in project Blink but in a project it imports or extends, which the run "
+         "does not convert"},
+        {"main only in the extended project",
+         {{"base/base.gpr", "project Base is for Main use (\"blink.adb\"); end Base;\n"},
+          {"base/blink.adb", blink}, {"p.gpr", "project Ext extends \"base/base.gpr\" is end Ext;\n"}},
+         "blink.adb: main not found in project Ext but in a project it imports or extends, which the run "
+         "does not convert"},
+        {"main without extension, its source there",
+         {{"p.gpr", "project Blink is for Main use (\"blink\"); end Blink;\n"}, {"blink.adb", blink}}, ""},
+        {"main in C",
+         {{"p.gpr", "project Blink is for Languages use (\"Ada\", \"C\");\n"
+                    "for Main use (\"main.c\"); end Blink;\n"},
+          {"main.c", "int main(void) { return 0; }\n"}},
+         ""},
+        {"no source directory",
+         {{"p.gpr", "project Empty is for Source_Dirs use (); end Empty;\n"}},
+         "no Ada source found in project Empty"},
+        {"only C sources",
+         {{"p.gpr", "project Only_C is for Languages use (\"C\"); end Only_C;\n"}, {"x.c", "int x;\n"}},
+         "no Ada source found in project Only_C"},
+        // The project library reads a body that has no specification to see
+        // whether it is a subunit; a directory in its place makes it drop
+        // every source of the project.
+        {"directory named as a body",
+         {{"p.gpr", "project Foo is end Foo;\n"}, Scratch::Dir("foo.adb")},
+         "no Ada source found in project Foo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Scratch::Entry> files = c.files;
+        files.push_back({"a.ads", Spec_With_Task});
+        Directory dir(files);
+        const auto before = Scratch::Snapshot(dir);
+        const auto run = Run_Pravik(dir, {"p.gpr"});
+        if (c.message.empty()) {
+            EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+            EXPECT_EQ(run.Status, 0);
+            continue;
+        }
+        EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.message + "\n\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(Scratch::Snapshot(dir), before);
+    }
 }
 
 TEST(Driver, ProjectSyntaxErrorPrintsTheLibraryLinesOnStandardError) {

@@ -2,6 +2,7 @@ with Ada.Exceptions;
 with Ada.Strings.Fixed;
 with Ada.Strings.Unbounded;
 with Ada.Unchecked_Deallocation;
+with GNAT.Directory_Operations;
 with GNAT.Strings;
 with System.Address_To_Access_Conversions;
 
@@ -52,6 +53,18 @@ package body Pravik_GNATCOLL is
    function Project_Of (Project : System.Address) return Project_Type is
      (if Project = System.Null_Address then No_Project
       else Project_Handles.To_Pointer (Project).all);
+
+   --  Path as the user wrote it, when it lies below the current directory.
+   function Shown_Name (Path : String) return String is
+      Current : constant String := GNAT.Directory_Operations.Get_Current_Dir;
+   begin
+      if Path'Length > Current'Length
+        and then Path (Path'First .. Path'First + Current'Length - 1) = Current
+      then
+         return Path (Path'First + Current'Length .. Path'Last);
+      end if;
+      return Path;
+   end Shown_Name;
 
    ----------------
    -- Last_Error --
@@ -142,9 +155,20 @@ package body Pravik_GNATCOLL is
    is
    begin
       declare
-         Root : constant Virtual_File :=
-           Create (+Interfaces.C.Strings.Value (Path), Normalize => False);
+         Name : constant String := Interfaces.C.Strings.Value (Path);
+         Root : constant Virtual_File := Create (+Name, Normalize => False);
       begin
+         --  The library tries Name, then Name & ".gpr"; when neither is
+         --  there its exception names only a line of its own source.
+         if not Root.Is_Regular_File
+           and then not Create (+(Name & ".gpr"), Normalize => False)
+                          .Is_Regular_File
+         then
+            raise Invalid_Project with Shown_Name (Name)
+              & (if Root.Is_Directory
+                 then ": is a directory, not a project file"
+                 else ": project file not found");
+         end if;
          Tree_Of (Tree).Load
            (Root_Project_Path => Root,
             Env => Project_Environment_Access (Env_Handles.To_Pointer (Env)));
@@ -223,6 +247,24 @@ package body Pravik_GNATCOLL is
       when E : others =>
          Keep (E);
    end Project_Free;
+
+   ------------------
+   -- Project_Name --
+   ------------------
+
+   function Project_Name
+     (Project : System.Address;
+      Sink    : Text_Sink;
+      Context : System.Address) return int
+   is
+   begin
+      Send (Sink, Context, Project_Of (Project).Name);
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Project_Name;
 
    --------------------------
    -- Project_Source_Files --

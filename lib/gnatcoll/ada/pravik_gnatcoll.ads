@@ -46,7 +46,10 @@ package Pravik_GNATCOLL is
       Path : Interfaces.C.Strings.chars_ptr;
       Env  : System.Address) return int
      with Export, Convention => C, External_Name => "pravik_gnatcoll_tree_load";
-   --  Without an error callback, so the library prints its own messages.
+   --  Without an error callback, so the library prints its own messages. A
+   --  project file that is not there fails with INVALID_PROJECT and the
+   --  message "<path>: project file not found", the path relative to the
+   --  current directory when it lies below it.
 
    function Tree_Root_Project
      (Tree : System.Address; Project : out System.Address) return int
@@ -68,6 +71,14 @@ package Pravik_GNATCOLL is
    procedure Project_Free (Project : System.Address)
      with Export, Convention => C,
           External_Name => "pravik_gnatcoll_project_free";
+
+   function Project_Name
+     (Project : System.Address;
+      Sink    : Text_Sink;
+      Context : System.Address) return int
+     with Export, Convention => C,
+          External_Name => "pravik_gnatcoll_project_name";
+   --  Sinks the project's name as its project file writes it.
 
    function Project_Source_Files
      (Project   : System.Address;

@@ -59,6 +59,14 @@ VFS::Virtual_File Project_Tree::Create(const std::string& name, const Project_Ty
     return VFS::Create(texts.front());
 }
 
+std::string Name(const Project_Type& project) {
+    if (project.Is_No_Project()) return "default";
+    Binding::Texts name;
+    Check(pravik_gnatcoll_project_name(project.Handle(), name.Callback(), name.Context()));
+    const auto& texts = name.Get();
+    return texts.empty() ? std::string() : texts.front();
+}
+
 VFS::File_Array_Access Source_Files(const Project_Type& project, bool recursive) {
     auto files = std::make_unique<VFS::File_Array>();
     if (project.Is_No_Project()) return files;

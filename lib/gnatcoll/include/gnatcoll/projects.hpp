@@ -12,6 +12,9 @@
 
 namespace GNATCOLL::Projects {
 
+// The full name of the error that a project which cannot be loaded raises.
+inline constexpr const char* Invalid_Project = "GNATCOLL.PROJECTS.INVALID_PROJECT";
+
 // The environment that loads share (project path, naming defaults).
 class Project_Environment {
 public:
@@ -62,7 +65,9 @@ public:
     // Loads the project file Root_Project_Path (relative names are taken
     // under the current directory) with everything at the library's
     // defaults: no error callback, so the library prints its own error lines
-    // on standard error before it raises INVALID_PROJECT. Env should be
+    // on standard error before it raises INVALID_PROJECT. A file that is not
+    // there raises it with "<path>: project file not found" (the path
+    // relative to the current directory when below it). Env should be
     // given: without one the library makes an environment that it never frees.
     void Load(const VFS::Virtual_File& root_project_path, Project_Environment* env);
 
@@ -77,6 +82,9 @@ private:
 };
 
 using Project_Tree_Access = std::unique_ptr<Project_Tree>;
+
+// The project's name as its project file writes it ("default" for No_Project).
+std::string Name(const Project_Type& project);
 
 // The project's source files (every language), with their full names; with
 // Recursive, those of the projects it imports too.
