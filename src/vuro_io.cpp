@@ -1,15 +1,20 @@
 #include "vuro_io.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ada_exception.hpp"
@@ -28,6 +33,8 @@ constexpr File_Descriptor Standard_Output = 1;
 constexpr File_Descriptor Standard_Error = 2;
 // The writer's output while a staged file is being made.
 constexpr File_Descriptor Staged_Output = -2;
+// In the name of a temporary file, between the target's name and the process id.
+constexpr const char* Temporary_Marker = ".pravik-";
 
 struct Staged_File {
     std::string Path;
@@ -177,18 +184,48 @@ int Write_All(File_Descriptor fd, std::string_view bytes) {
 
 // A new file of a name not in use, beside Target; its name never looks like
 // an Ada source, so that a run killed before its rename leaves nothing that a
-// later walk would take.
+// later walk would take, and it carries the process's id, so that a later run
+// knows when it is a leftover.
 std::string Create_Temporary(const std::string& target, File_Descriptor& fd) {
     static unsigned counter = 0;
     // Cut, so that the name stays within the system's limit of a file name.
-    const std::string prefix = Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + ".pravik-" +
-                               std::to_string(::getpid()) + "-";
+    const std::string prefix = Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) +
+                               Temporary_Marker + std::to_string(::getpid()) + "-";
     for (;;) {
         std::string name = prefix + std::to_string(counter++);
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return name;
         if (errno != EEXIST) Fail(Ada::Use_Error, "Cannot create", target, errno);
     }
+}
+
+// Whether Name is a temporary of a process that no longer runs: one that
+// still runs, another run or this one, is never touched.
+bool Is_Dead_Temporary(const std::string& name) {
+    if (!name.starts_with('.')) return false;
+    const size_t marker = name.rfind(Temporary_Marker);
+    if (marker == std::string::npos || marker == 0) return false;
+    const std::string_view rest = std::string_view(name).substr(marker + std::strlen(Temporary_Marker));
+    const size_t dash = rest.find('-');
+    auto all_digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !all_digits(rest.substr(0, dash)) || !all_digits(rest.substr(dash + 1))) {
+        return false;
+    }
+    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    if (pid <= 0 || pid > INT_MAX || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A new file stands for Model: it takes its permission bits and, where the
+// process may give them, its owner and group (EPERM leaves them the process's).
+void Take_Attributes(File_Descriptor fd, const std::string& model) {
+    struct stat st;
+    if (::stat(model.c_str(), &st) != 0) return;
+    (void)::fchown(fd, st.st_uid, st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
 }
 
 // Writes Text to the new file Name and closes it; on failure the file goes
@@ -223,74 +260,217 @@ bool Read_Whole(const std::string& path, std::string& content) {
     return true;
 }
 
-// The source's bytes under Backup as well: a hard link, or a copy where the
-// file system refuses links. An existing backup makes it fail, atomically.
-void Make_Backup(const std::string& source, const std::string& backup) {
-    if (::link(source.c_str(), backup.c_str()) == 0) return;
-    if (errno == EEXIST) {
-        Ada::Raise(Ada::Storage_Error, "File " + Simple_Name(source) + " cannot be backed up: " +
-                                           Simple_Name(backup) + " already exists");
-    }
-    std::string content;
-    if (!Read_Whole(source, content)) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
-    const File_Descriptor fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
-    if (struct stat st; ::stat(source.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
-    Write_New_File(backup, fd, content, Ada::Storage_Error, "Cannot back up", source);
+bool Holds_Same_Bytes(const std::string& first, const std::string& second) {
+    std::string first_content, second_content;
+    return Read_Whole(first, first_content) && Read_Whole(second, second_content) &&
+           first_content == second_content;
 }
+
+// ---- Directories, each resolved and read once per run ----
+
+struct Directory_Listing {
+    bool Readable = false;
+    std::unordered_map<std::string, unsigned char> Entries;  // name -> its d_type
+};
+
+std::unordered_map<std::string, std::string> Resolved_Directories;  // as met -> resolved
+std::unordered_map<std::string, Directory_Listing> Listings;         // by resolved path
+
+const std::string& Resolved_Directory(const std::string& directory) {
+    const auto [it, inserted] = Resolved_Directories.try_emplace(directory);
+    if (inserted) {
+        char resolved[PATH_MAX];
+        it->second = ::realpath(directory.c_str(), resolved) != nullptr ? std::string(resolved) : directory;
+    }
+    return it->second;
+}
+
+const Directory_Listing& Listing(const std::string& resolved_directory) {
+    const auto [it, inserted] = Listings.try_emplace(resolved_directory);
+    if (!inserted) return it->second;
+    Directory_Listing& listing = it->second;
+    DIR* directory = ::opendir(resolved_directory.c_str());
+    if (directory == nullptr) return listing;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) listing.Entries.emplace(entry->d_name, entry->d_type);
+    listing.Readable = errno == 0;
+    ::closedir(directory);
+    if (!listing.Readable) listing.Entries.clear();
+    return listing;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// Whether anything stands at Path (a link is not followed), from its
+// directory's listing where it could be read.
+bool Exists(const std::string& path) {
+    const Directory_Listing& listing = Listing(Resolved_Directory(Directory_Of(path)));
+    if (listing.Readable) return listing.Entries.contains(Simple_Name(path));
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The directories are read again by the next run.
+void Forget_Directories() {
+    Resolved_Directories.clear();
+    Listings.clear();
+}
+
+void Remove_Dead_Temporaries() {
+    for (const auto& [directory, listing] : Listings) {
+        for (const auto& [name, type] : listing.Entries) {
+            if (Is_Dead_Temporary(name)) (void)::unlink(Join(directory, name).c_str());
+        }
+    }
+}
+
+// ---- The commit ----
 
 // Where each staged file stands in the commit, so that a failure can undo it.
 struct Placement {
     std::string Target;
     Staged_Kind Kind = Staged_Kind::New_File;
-    std::string Temporary;  // until renamed over the target
-    std::string Backup;     // a rewritten source's, once made
-    std::string Aside;      // the file a new file replaces, kept until the end
-    bool Aside_Moved = false;  // the aside is that file itself, not a link to it
+    bool Unchanged = false;     // a new file whose target holds its bytes already
+    std::string Temporary;      // until renamed over the target
+    std::string Backup;         // a rewritten source's, once made or found
+    bool Backup_Kept = false;   // found holding the source's bytes: not this commit's to remove
     bool Placed = false;
 };
 
+std::vector<Placement> Last_Commit;
+
+// The source's bytes under its backup as well: a hard link, or a copy where
+// the file system refuses links. An existing backup is kept when it holds
+// those bytes and stops the commit otherwise.
+void Make_Backup(Placement& place) {
+    const std::string& source = place.Target;
+    const std::string backup = source + ".orig";
+    if (::link(source.c_str(), backup.c_str()) == 0) {
+        place.Backup = backup;
+        return;
+    }
+    if (errno == EEXIST) {
+        if (!Holds_Same_Bytes(source, backup)) {
+            Ada::Raise(Ada::Storage_Error, "File " + Simple_Name(source) + " cannot be backed up: " +
+                                               Simple_Name(backup) + " already exists and differs from it");
+        }
+        place.Backup = backup;
+        place.Backup_Kept = true;
+        return;
+    }
+    std::string content;
+    if (!Read_Whole(source, content)) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
+    const File_Descriptor fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
+    Take_Attributes(fd, source);
+    Write_New_File(backup, fd, content, Ada::Storage_Error, "Cannot back up", source);
+    place.Backup = backup;
+}
+
+// A source replaced while its backup was kept gets a copy of the backup back.
+void Restore_From_Backup(const Placement& place) {
+    try {
+        std::string content;
+        if (!Read_Whole(place.Backup, content)) return;
+        File_Descriptor fd;
+        const std::string temporary = Create_Temporary(place.Target, fd);
+        Take_Attributes(fd, place.Backup);
+        Write_New_File(temporary, fd, content, Ada::Device_Error, "Cannot write", place.Target);
+        if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) (void)::unlink(temporary.c_str());
+    } catch (const Ada::Exception&) {
+        // The backup still holds the source's bytes.
+    }
+}
+
 void Undo(std::vector<Placement>& places) {
     for (auto it = places.rbegin(); it != places.rend(); ++it) {
-        if (it->Placed && it->Kind == Staged_Kind::Rewritten_Source) {
-            // The backup holds the original's bytes: it goes back to its path.
-            (void)std::rename(it->Backup.c_str(), it->Target.c_str());
-            continue;
-        }
         if (it->Placed) {
-            if (it->Aside.empty()) {
+            if (it->Kind == Staged_Kind::New_File) {
                 (void)::unlink(it->Target.c_str());
+            } else if (!it->Backup_Kept) {
+                // The backup holds the original's bytes: it goes back to its path.
+                (void)std::rename(it->Backup.c_str(), it->Target.c_str());
             } else {
-                (void)std::rename(it->Aside.c_str(), it->Target.c_str());
+                Restore_From_Backup(*it);
             }
             continue;
         }
         if (!it->Temporary.empty()) (void)::unlink(it->Temporary.c_str());
-        if (!it->Backup.empty()) (void)::unlink(it->Backup.c_str());
-        if (it->Aside_Moved) {
-            (void)std::rename(it->Aside.c_str(), it->Target.c_str());
-        } else if (!it->Aside.empty()) {
-            (void)::unlink(it->Aside.c_str());
-        }
+        if (!it->Backup.empty() && !it->Backup_Kept) (void)::unlink(it->Backup.c_str());
     }
 }
 
-void Check_New_File_Target(const std::string& target) {
+// A new file is made where nothing stands, or left as it is where a file
+// holds exactly its bytes (a run that stopped half-way made it); any other
+// file there is the user's and is never replaced.
+void Check_New_File_Target(Placement& place, const std::string& text) {
     struct stat st;
-    if (::stat(target.c_str(), &st) != 0) return;  // missing: created
-    if (S_ISDIR(st.st_mode)) Fail(Ada::Use_Error, "Cannot create", target, EISDIR);
+    if (::stat(place.Target.c_str(), &st) != 0) return;  // missing: created
+    if (S_ISDIR(st.st_mode)) Fail(Ada::Use_Error, "Cannot create", place.Target, EISDIR);
     if (!S_ISREG(st.st_mode)) {
-        Ada::Raise(Ada::Use_Error, "Cannot create " + Simple_Name(target) + ": not a regular file");
+        Ada::Raise(Ada::Use_Error, "Cannot create " + Simple_Name(place.Target) + ": not a regular file");
     }
+    std::string content;
+    if (Read_Whole(place.Target, content) && content == text) {
+        place.Unchanged = true;
+        return;
+    }
+    Ada::Raise(Ada::Use_Error,
+               "File " + Simple_Name(place.Target) + " already exists and was not written by this tool");
 }
 
 void Place(Placement& place) {
-    if (std::rename(place.Temporary.c_str(), place.Target.c_str()) != 0) {
-        Fail(Ada::Use_Error, place.Kind == Staged_Kind::New_File ? "Cannot create" : "Cannot rewrite",
-             place.Target, errno);
+    if (place.Kind == Staged_Kind::Rewritten_Source) {
+        if (std::rename(place.Temporary.c_str(), place.Target.c_str()) != 0) {
+            Fail(Ada::Use_Error, "Cannot rewrite", place.Target, errno);
+        }
+    } else if (::renameat2(AT_FDCWD, place.Temporary.c_str(), AT_FDCWD, place.Target.c_str(),
+                           RENAME_NOREPLACE) != 0) {
+        // A file that appeared since the check is not replaced either; a file
+        // system without the no-replace flag gets a link, which never replaces.
+        if (errno != EINVAL && errno != ENOSYS) Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
+        if (::link(place.Temporary.c_str(), place.Target.c_str()) != 0) {
+            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
+        }
+        (void)::unlink(place.Temporary.c_str());
     }
     place.Temporary.clear();
     place.Placed = true;
+}
+
+void Commit(std::vector<Staged_File>& files, std::vector<Placement>& places) {
+    std::unordered_set<std::string> targets;
+    for (size_t i = 0; i < files.size(); ++i) {
+        Placement& place = places[i];
+        place.Kind = files[i].Kind;
+        place.Target = place.Kind == Staged_Kind::Rewritten_Source ? Resolved_Source(files[i].Path) : files[i].Path;
+        if (!targets.insert(place.Target).second) {
+            Ada::Raise(Ada::Use_Error, "File " + Simple_Name(place.Target) + " would be written twice");
+        }
+        if (place.Kind == Staged_Kind::New_File) Check_New_File_Target(place, files[i].Text);
+        // Leftovers beside every file written are removed too.
+        (void)Listing(Resolved_Directory(Directory_Of(place.Target)));
+    }
+    Remove_Dead_Temporaries();
+    for (size_t i = 0; i < files.size(); ++i) {
+        Placement& place = places[i];
+        if (place.Unchanged) continue;
+        File_Descriptor fd;
+        const std::string temporary = Create_Temporary(place.Target, fd);
+        if (place.Kind == Staged_Kind::Rewritten_Source) Take_Attributes(fd, place.Target);
+        Write_New_File(temporary, fd, files[i].Text, Ada::Device_Error, "Cannot write", place.Target);
+        place.Temporary = temporary;
+        std::string().swap(files[i].Text);
+    }
+    for (Placement& place : places)
+        if (place.Kind == Staged_Kind::Rewritten_Source) Make_Backup(place);
+    // New files first: a source is replaced only once everything else stands.
+    for (Placement& place : places)
+        if (place.Kind == Staged_Kind::New_File && !place.Unchanged) Place(place);
+    for (Placement& place : places)
+        if (place.Kind == Staged_Kind::Rewritten_Source) Place(place);
 }
 
 }  // namespace
@@ -302,70 +482,52 @@ void Stage_File(const std::string& path, Staged_Kind kind) {
 }
 
 std::string Resolved_Source(const std::string& path) {
+    const std::string& directory = Resolved_Directory(Directory_Of(path));
+    const std::string name = Simple_Name(path);
+    const Directory_Listing& listing = Listing(directory);
+    const auto entry = listing.Entries.find(name);
+    // A plain entry of a resolved directory is resolved already.
+    if (entry != listing.Entries.end() && entry->second != DT_LNK && entry->second != DT_UNKNOWN) {
+        return Join(directory, name);
+    }
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
+std::string Backup_Of(const std::string& source) {
+    return Resolved_Source(source) + ".orig";
+}
+
 bool Has_Backup(const std::string& source) {
-    struct stat st;
-    return ::lstat((Resolved_Source(source) + ".orig").c_str(), &st) == 0;
+    return Exists(Backup_Of(source));
+}
+
+bool Backup_Holds_Source(const std::string& source) {
+    const std::string resolved = Resolved_Source(source);
+    return Exists(resolved + ".orig") && Holds_Same_Bytes(resolved, resolved + ".orig");
 }
 
 void Commit_Staged_Files() {
     Set_Output(Standard_Output);
     std::vector<Staged_File> files = std::move(Staged);
     Staged.clear();
+    Last_Commit.clear();
 
     std::vector<Placement> places(files.size());
     try {
-        for (size_t i = 0; i < files.size(); ++i) {
-            Placement& place = places[i];
-            place.Kind = files[i].Kind;
-            if (place.Kind == Staged_Kind::Rewritten_Source) {
-                place.Target = Resolved_Source(files[i].Path);
-            } else {
-                place.Target = files[i].Path;
-                Check_New_File_Target(place.Target);
-            }
-        }
-        for (size_t i = 0; i < files.size(); ++i) {
-            File_Descriptor fd;
-            const std::string temporary = Create_Temporary(places[i].Target, fd);
-            // A rewritten source keeps who may read it.
-            struct stat st;
-            if (places[i].Kind == Staged_Kind::Rewritten_Source && ::stat(places[i].Target.c_str(), &st) == 0) {
-                (void)::fchmod(fd, st.st_mode & 07777);
-            }
-            Write_New_File(temporary, fd, files[i].Text, Ada::Device_Error, "Cannot write", places[i].Target);
-            places[i].Temporary = temporary;
-        }
-        for (Placement& place : places) {
-            if (place.Kind == Staged_Kind::Rewritten_Source) {
-                Make_Backup(place.Target, place.Target + ".orig");
-                place.Backup = place.Target + ".orig";
-            } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
-                // The file replaced is kept under another name until the commit holds.
-                const std::string aside = place.Temporary + "-replaced";
-                if (::link(place.Target.c_str(), aside.c_str()) != 0) {
-                    if (std::rename(place.Target.c_str(), aside.c_str()) != 0) {
-                        Fail(Ada::Use_Error, "Cannot replace", place.Target, errno);
-                    }
-                    place.Aside_Moved = true;
-                }
-                place.Aside = aside;
-            }
-        }
-        // New files first: a source is replaced only once everything else stands.
-        for (Placement& place : places)
-            if (place.Kind == Staged_Kind::New_File) Place(place);
-        for (Placement& place : places)
-            if (place.Kind == Staged_Kind::Rewritten_Source) Place(place);
+        Commit(files, places);
     } catch (...) {
         Undo(places);
+        Forget_Directories();
         throw;
     }
-    for (const Placement& place : places)
-        if (!place.Aside.empty()) (void)::unlink(place.Aside.c_str());
+    Forget_Directories();
+    Last_Commit = std::move(places);
+}
+
+void Undo_Commit() {
+    Undo(Last_Commit);
+    Last_Commit.clear();
 }
 
 void Discard_Staged_Files() {
@@ -374,6 +536,7 @@ void Discard_Staged_Files() {
         Current_Output = Standard_Output;
     }
     Staged.clear();
+    Forget_Directories();
     Indentation = 0;  // a conversion stopped half-way left its own
 }
 

@@ -109,9 +109,12 @@ TEST(Conversion_Safety, Failures_And_Repeated_Runs_Lose_No_Original) {
         {"a unit with syntax errors holds a task body", {Scratch::File("valves.adb", Valves_With_Syntax_Error)},
          [](const Scratch::Directory& dir) { return Scratch::Run_Pravik(dir, {"app.gpr"}); }, 1,
          "raised PROGRAM_ERROR : File valves.adb has syntax errors and is not converted", {"valves.adb"}},
-        {"a backup exists already", {Scratch::File("pumps.adb.orig", "an earlier backup\n")},
-         [](const Scratch::Directory& dir) { return Scratch::Run_Pravik(dir, {"app.gpr"}); }, 0,
-         "  Skipped: pumps.adb.orig already exists\n", {"pumps.adb"}},
+        {"a backup that the tool did not make exists already",
+         {Scratch::File("pumps.adb.orig", "an earlier backup\n")},
+         [](const Scratch::Directory& dir) { return Scratch::Run_Pravik(dir, {"app.gpr"}); }, 1,
+         "raised STORAGE_ERROR : File pumps.adb cannot be backed up: pumps.adb.orig already exists and differs "
+         "from it\n",
+         {"app.adb", "pumps.adb", "pumps.ads"}},
         // The reading end is closed before the run starts: its first report
         // fails, before anything is touched.
         {"standard output is a closed pipe", {},
@@ -161,20 +164,23 @@ TEST(Conversion_Safety, Second_Run_Over_A_Converted_Program_Changes_Nothing) {
     const Tree converted = Snapshot(dir);
     const Scratch::Result again = Scratch::Run_Pravik(dir, {"app.gpr"});
     EXPECT_EQ(again.Status, 0);
-    EXPECT_EQ(again.Out.rfind("Processing file: app.adb\n  Skipped: app.adb.orig already exists\n", 0), 0u)
+    EXPECT_EQ(again.Out.rfind("Processing file: app.adb\n  Skipped: converted by an earlier run (app.adb.orig)\n"
+                              "Processing file: main_task_app.adb\n"
+                              "  Skipped: written by the conversion of app.adb\n", 0),
+              0u)
         << again.Out;
     EXPECT_EQ(Snapshot(dir), converted);
 }
 
-// A run stopped by a faulty source converts what came before; once the
-// source is mended, a second run converts the rest and keeps the backups.
+// A run stopped by a faulty source writes nothing; once the source is
+// mended, the next run converts the whole program.
 TEST(Conversion_Safety, Run_Again_After_The_Cause_Of_A_Stop_Is_Mended) {
     Scratch::Directory dir(Scratch::Fixture_Files(Program));
     const Tree original = Snapshot(dir);
     dir.Add(Scratch::File("valves.adb", Valves_With_Syntax_Error));
+    const Tree faulty = Snapshot(dir);
     EXPECT_EQ(Scratch::Run_Pravik(dir, {"app.gpr"}).Status, 1);
-    EXPECT_TRUE(dir.Exists("pumps.adb.orig"));
-    EXPECT_FALSE(dir.Exists("valves.adb.orig"));
+    EXPECT_EQ(Snapshot(dir), faulty);
 
     dir.Add(Scratch::File("valves.adb", original.at("valves.adb")));
     const Scratch::Result again = Scratch::Run_Pravik(dir, {"app.gpr"});

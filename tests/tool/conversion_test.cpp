@@ -483,9 +483,10 @@ TEST(Package_Body_Conversion, Unit_Without_Package_Body_Is_Refused_Untouched) {
     }
 }
 
-// Whatever stands at the backup path, even a directory, means an earlier run
-// converted the source: it is skipped and nothing is touched.
-TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
+// Whatever stands at the backup path of a source that still needs converting,
+// even a directory, was not made by this tool: the run stops, naming it, and
+// nothing is touched.
+TEST(Conversions, Foreign_Backup_Stops_The_Run_Untouched) {
     const std::string gpr = "project M is\n   for Main use (\"m.adb\");\nend M;\n";
     const std::string body = "package body P is\n   task body W is\n   begin\n      null;\n   end W;\nend P;\n";
     const std::string spec = "package P is\n   task W;\nend P;\n";
@@ -516,8 +517,9 @@ TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
         Scratch::Directory dir(c.entries);
         const std::vector<std::string> before = dir.List();
         Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
-        EXPECT_EQ(run.Status, 0);
-        EXPECT_EQ(run.Out, std::string(c.output) + "  Skipped: " + c.file + ".orig already exists\n\nDone.\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, std::string(c.output) + "raised STORAGE_ERROR : File " + c.file +
+                               " cannot be backed up: " + c.file + ".orig already exists and differs from it\n\n");
         EXPECT_EQ(dir.Read(c.file), c.content);
         EXPECT_EQ(dir.List(), before);
     }
@@ -525,10 +527,11 @@ TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
 
 // The body comes first in the source list, so the lookup parses the spec from
 // disk and prints its diagnostics while the task is being converted; the
-// spec itself, with its syntax error, is then refused.
+// spec itself, with its syntax error, is then refused, and the run with it.
 TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context) {
     Scratch::Directory dir(Fixture_Entries("spec_error"));
     const std::string spec = dir.Read("radio.ads");
+    const std::string body = dir.Read("radio.adb");
     Scratch::Result run = Scratch::Run_Pravik(dir);
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_GE(lines.size(), 6u) << run.Out;
@@ -540,11 +543,10 @@ TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context
     EXPECT_TRUE(tail.ends_with("raised PROGRAM_ERROR : File radio.ads has syntax errors and is not "
                                "converted\n\n"))
         << tail;
-    // The priority still came from the declaration the parser recovered.
-    EXPECT_TRUE(Has_Line(dir.Read("radio.adb"), "      (Receiver_Init'Access, Receiver_Body'Access,  6);"));
-    // The faulty spec and its backup path stay untouched.
+    // The whole program stays as it was.
     EXPECT_EQ(dir.Read("radio.ads"), spec);
-    EXPECT_FALSE(dir.Exists("radio.ads.orig"));
+    EXPECT_EQ(dir.Read("radio.adb"), body);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"radio.adb", "radio.ads"}));
 }
 
 // ---- Specification rewriting -------------------------------------------------
@@ -911,14 +913,6 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          {"with Main_Task_Blink;"},
          {"package body Main_Task_Blink is"},
          {}},
-        {"package files overwritten",
-         {Scratch::File("m.gpr", project),
-          Scratch::File("blink.adb", "procedure Blink is\nbegin\n   null;\nend Blink;\n"),
-          Scratch::File("main_task_blink.adb", "old body\n"), Scratch::File("main_task_blink.ads", "old spec\n")},
-         "blink.adb", "main_task_blink.adb",
-         {},
-         {"package body Main_Task_Blink is"},
-         {"old body", "old spec"}},
         {"x.adb.adb naming",
          {Scratch::File("m.gpr", "project M is\n   for Main use (\"x.adb.adb\");\n   package Naming is\n"
                                  "      for Body (\"X\") use \"x.adb.adb\";\n   end Naming;\nend M;\n"),

@@ -86,8 +86,8 @@ TEST(Driver, KernelFilesAreSkippedSilently) {
     EXPECT_EQ(run.Status, 0);
 }
 
-// The walk stops at the unit with the task type; what came before stays
-// converted, what comes after is not looked at.
+// The walk stops at the unit with the task type; what came before is not
+// written either, what comes after is not looked at.
 TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
     const std::string earlier_task = "package A is\n   task T;\nend A;\n";
     const std::string nested_task_type =
@@ -110,8 +110,8 @@ TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
                            Task_Type_Report);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "a.ads.orig", "b.adb", "c.ads"}));
-    EXPECT_EQ(dir.Read("a.ads.orig"), earlier_task);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "b.adb", "c.ads"}));
+    EXPECT_EQ(dir.Read("a.ads"), earlier_task);
     EXPECT_EQ(dir.Read("b.adb"), nested_task_type);
     EXPECT_EQ(dir.Read("c.ads"), later_task);
 }
