@@ -6,11 +6,16 @@
 // was reported on standard error; 2 is the line writer's own (Vuro_IO).
 #include "pravik.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
+#include <streambuf>
 #include <string>
 
 #include "ada_exception.hpp"
@@ -189,13 +194,56 @@ int Pravik(int argc, char** argv) {
         return 0;
     } catch (...) {
         Vuro_IO::Discard_Staged_Files();
-        // Whatever stopped the run; an error while reporting it escapes.
+        // Whatever stopped the run; an error while reporting it escapes. A
+        // stream that failed before is tried again, so that it is its own
+        // write that fails, with the system's reason.
+        std::cout.clear();
         Put_Exception_Information(std::cout, Exception_Information(std::current_exception()));
         std::cout << '\n';
         std::cout.flush();
         return 1;
     }
 }
+
+// Standard output written by the process itself, so that a failed write
+// stops the run with the system's reason ("Cannot write to standard output:
+// Bad file descriptor"). The bytes that could not be written are dropped.
+class Standard_Output_Buffer : public std::streambuf {
+public:
+    Standard_Output_Buffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+protected:
+    int_type overflow(int_type c) override {
+        Write_Pending();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    int sync() override {
+        Write_Pending();
+        return 0;
+    }
+
+private:
+    void Write_Pending() {
+        const char* next = pbase();
+        const char* const end = pptr();
+        setp(buffer_, buffer_ + sizeof buffer_);
+        while (next < end) {
+            const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<size_t>(end - next));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                const int error = written < 0 ? errno : EIO;
+                Ada::Raise(Ada::Device_Error, std::string("Cannot write to standard output: ") + std::strerror(error));
+            }
+            next += written;
+        }
+    }
+
+    char buffer_[8192];
+};
 
 }  // namespace
 
@@ -207,7 +255,19 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     // A failed write on standard output is an error like any other, not a
-    // silent loss of the report.
+    // silent loss of the report; its exception passes through the stream.
+    Pravik::Standard_Output_Buffer output;
+    struct Restore_Output {
+        std::streambuf* Previous;
+        ~Restore_Output() {
+            try {
+                std::cout.flush();
+            } catch (...) {
+                // Reported already, or nothing left to report it on.
+            }
+            std::cout.rdbuf(Previous);
+        }
+    } restore{std::cout.rdbuf(&output)};
     std::cout.exceptions(std::ios_base::badbit);
     try {
         return Pravik::Pravik(argc, argv);

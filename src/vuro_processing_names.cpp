@@ -1,8 +1,10 @@
 // Task and procedure names, and the priority lookup.
 #include "vuro_processing.hpp"
 
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
@@ -28,13 +30,19 @@ namespace {
     Ada::Raise(Ada::Constraint_Error, "bad input for 'Value: \"" + shown + "\"");
 }
 
-// Search_Priority of Get_Task_Priority: the first declaration named Name decides.
-Task_Priority Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
+// The first of the single task declarations named Name; the null node when none is.
+Single_Task_Decl Find_Declaration(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
     for (const Ada_Node& decl : decls) {
         const Single_Task_Decl task = decl.As_Single_Task_Decl();
-        if (Get_Task_Name(task) == name) return Get_Declared_Priority(task);
+        if (Get_Task_Name(task) == name) return task;
     }
     return {};
+}
+
+// Search_Priority of Get_Task_Priority: the first declaration named Name decides.
+Task_Priority Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
+    const Single_Task_Decl task = Find_Declaration(decls, name);
+    return task.Is_Null() ? Task_Priority{} : Get_Declared_Priority(task);
 }
 
 // An integer literal, possibly with a sign: what 'Value reads.
@@ -89,6 +97,18 @@ LAL::Analysis_Unit Original_Unit(const std::string& file) {
     return original.Unit;
 }
 
+// An earlier run that rewrote File left its former text in its backup; an
+// empty unit when there is none.
+LAL::Analysis_Unit Backup_Unit(const std::string& file) {
+    if (!Vuro_IO::Has_Backup(file)) return {};
+    std::ifstream backup(Vuro_IO::Backup_Of(file), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << backup.rdbuf();
+    if (!backup) return {};
+    Originals()[file] = {Source_Charset, bytes.str(), {}};
+    return Original_Unit(file);
+}
+
 }  // namespace
 
 namespace Internal {
@@ -113,6 +133,7 @@ void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
     const std::string charset = unit.Get_Charset();
     Originals()[file] = {charset, Langkit_Support::Text::Encode(unit.Text(), charset), {}};
 }
+
 
 }  // namespace Internal
 
@@ -270,6 +291,13 @@ Task_Priority Get_Task_Priority(const Task_Body& task) {
     const LAL_Extensions::Ada_Node_Array decls =
         LAL_Extensions::Find_All(spec_unit.Root(), Common::Ada_Single_Task_Decl);
     Vuro_Utils::Show_Diagnostics(spec_unit);
+    if (original.Is_Null() && Find_Declaration(decls, name).Is_Null()) {
+        // A run that stopped half-way may have rewritten the specification only.
+        const LAL::Analysis_Unit backup = Backup_Unit(spec);
+        if (!backup.Is_Null()) {
+            return Search_Priority(LAL_Extensions::Find_All(backup.Root(), Common::Ada_Single_Task_Decl), name);
+        }
+    }
     return Search_Priority(decls, name);
 }
 }  // namespace Vuro_Processing

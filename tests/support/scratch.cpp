@@ -199,4 +199,10 @@ Result Run_Pravik(const Directory& dir, const std::vector<std::string>& argument
     return Run(Pravik_Path(), arguments, dir.Path(), timeout_seconds);
 }
 
+Tree Snapshot(const Directory& dir) {
+    Tree tree;
+    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : dir.Read(path);
+    return tree;
+}
+
 }  // namespace Scratch

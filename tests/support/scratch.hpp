@@ -13,6 +13,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
 private:
     std::string root_;
 };
+
+// Every entry under a root with its content (empty for a directory), to
+// compare a tree before and after a run.
+using Tree = std::map<std::string, std::string>;
+Tree Snapshot(const Directory& dir);
 
 struct Result {
     std::string Out;

@@ -13,15 +13,10 @@
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;
+using Scratch::Snapshot;
+using Scratch::Tree;
 
 const std::string Program = std::string(TESTS_DIR) + "/fixtures/conversions/program";
-
-Tree Snapshot(const Scratch::Directory& dir) {
-    Tree tree;
-    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : dir.Read(path);
-    return tree;
-}
 
 // What a clean run makes of the program: the tree every file is checked against.
 const Tree& Converted_Program() {
