@@ -188,9 +188,10 @@ int Write_All(File_Descriptor fd, std::string_view bytes) {
 // knows when it is a leftover.
 std::string Create_Temporary(const std::string& target, File_Descriptor& fd) {
     static unsigned counter = 0;
+    static const std::string process = std::to_string(::getpid());
     // Cut, so that the name stays within the system's limit of a file name.
-    const std::string prefix = Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) +
-                               Temporary_Marker + std::to_string(::getpid()) + "-";
+    const std::string prefix =
+        Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + Temporary_Marker + process + "-";
     for (;;) {
         std::string name = prefix + std::to_string(counter++);
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -2,7 +2,9 @@
 // byte for byte at its path or, once its conversion is complete, at its
 // backup; no half-written file or temporary is left behind.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -184,11 +186,18 @@ TEST(Conversion_Safety, Run_Again_After_The_Cause_Of_A_Stop_Is_Mended) {
 }
 
 // A rewritten source keeps its permission bits, so that a private source
-// does not become readable by others; its backup is the original itself.
-TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions) {
+// does not become readable by others, and its owner and group (run as root,
+// over another user's files), so that its owner can still read it; its
+// backup is the original itself.
+TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions_And_Owner) {
     Scratch::Directory dir(Scratch::Fixture_Files(Program));
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool as_root = ::geteuid() == 0 && nobody != nullptr;
+    const uid_t owner = as_root ? nobody->pw_uid : ::geteuid();
+    const gid_t group = as_root ? nobody->pw_gid : ::getegid();
     ASSERT_EQ(::chmod(dir.Path("pumps.adb").c_str(), 0640), 0);
     ASSERT_EQ(::chmod(dir.Path("pumps.ads").c_str(), 0600), 0);
+    for (const std::string& path : dir.List()) ASSERT_EQ(::lchown(dir.Path(path).c_str(), owner, group), 0) << path;
     ASSERT_EQ(Scratch::Run_Pravik(dir, {"app.gpr"}).Status, 0);
     for (const auto& [file, mode] : {std::pair{"pumps.adb", 0640}, {"pumps.ads", 0600}}) {
         SCOPED_TRACE(file);
@@ -197,6 +206,9 @@ TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions) {
         ASSERT_EQ(::stat(dir.Path(std::string(file) + ".orig").c_str(), &backup), 0);
         EXPECT_EQ(converted.st_mode & 07777, static_cast<mode_t>(mode));
         EXPECT_EQ(backup.st_mode & 07777, static_cast<mode_t>(mode));
+        EXPECT_EQ(converted.st_uid, owner);
+        EXPECT_EQ(converted.st_gid, group);
+        EXPECT_EQ(backup.st_uid, owner);
     }
 }
 
