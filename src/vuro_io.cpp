@@ -12,9 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ada_exception.hpp"
@@ -35,14 +36,17 @@ constexpr File_Descriptor Standard_Error = 2;
 constexpr File_Descriptor Staged_Output = -2;
 // In the name of a temporary file, between the target's name and the process id.
 constexpr const char* Temporary_Marker = ".pravik-";
+constexpr const char* Backup_Suffix = ".orig";
 
+// The staged file being made; each one is written to its temporary file as
+// soon as the next one starts, so that one file at a time is held in memory.
 struct Staged_File {
     std::string Path;
     Staged_Kind Kind;
     std::string Text;
 };
 
-std::vector<Staged_File> Staged;
+Staged_File Staging;
 
 File_Descriptor Current_Output = 1;
 int Indentation = 0;
@@ -66,7 +70,7 @@ void End_Line();
 
 void Write_Bytes(const char* bytes, size_t count) {
     if (Current_Output == Staged_Output) {
-        Staged.back().Text.append(bytes, count);
+        Staging.Text.append(bytes, count);
         return;
     }
     ssize_t written = ::write(Current_Output, bytes, count);
@@ -115,7 +119,7 @@ void Close_File(File_Descriptor fd) {
 }
 
 bool Backup_File(const std::string& name) {
-    const std::string backup = name + ".orig";
+    const std::string backup = name + Backup_Suffix;
     if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace flag: the check and the rename are
@@ -182,20 +186,24 @@ int Write_All(File_Descriptor fd, std::string_view bytes) {
     return 0;
 }
 
-// A new file of a name not in use, beside Target; its name never looks like
-// an Ada source, so that a run killed before its rename leaves nothing that a
-// later walk would take, and it carries the process's id, so that a later run
-// knows when it is a leftover.
-std::string Create_Temporary(const std::string& target, File_Descriptor& fd) {
-    static unsigned counter = 0;
+// The name of a temporary file beside Target: it never looks like an Ada
+// source, so that a run killed before its rename leaves nothing that a later
+// walk would take, and it carries the process's id, so that a later run knows
+// when it is a leftover. Cut, so that it stays within the system's limit of a
+// file name.
+std::string Temporary_Name(const std::string& target, unsigned number) {
     static const std::string process = std::to_string(::getpid());
-    // Cut, so that the name stays within the system's limit of a file name.
-    const std::string prefix =
-        Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + Temporary_Marker + process + "-";
+    return Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + Temporary_Marker + process + "-" +
+           std::to_string(number);
+}
+
+// A new temporary file of a name not in use beside Target; its number.
+unsigned Create_Temporary(const std::string& target, File_Descriptor& fd) {
+    static unsigned counter = 0;
     for (;;) {
-        std::string name = prefix + std::to_string(counter++);
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return name;
+        const unsigned number = counter++;
+        fd = ::open(Temporary_Name(target, number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return number;
         if (errno != EEXIST) Fail(Ada::Use_Error, "Cannot create", target, errno);
     }
 }
@@ -269,9 +277,13 @@ bool Holds_Same_Bytes(const std::string& first, const std::string& second) {
 
 // ---- Directories, each resolved and read once per run ----
 
+// What a run needs of a directory: the entries that are not plain files or
+// directories known as such (links, and entries of a type the file system
+// does not give), the backups and the temporary files. Any other name is a
+// plain entry, or none at all.
 struct Directory_Listing {
     bool Readable = false;
-    std::unordered_map<std::string, unsigned char> Entries;  // name -> its d_type
+    std::unordered_map<std::string, unsigned char> Kept;  // name -> its d_type
 };
 
 std::unordered_map<std::string, std::string> Resolved_Directories;  // as met -> resolved
@@ -286,6 +298,12 @@ const std::string& Resolved_Directory(const std::string& directory) {
     return it->second;
 }
 
+bool Is_Kept(const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    return entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN || name.ends_with(Backup_Suffix) ||
+           name.find(Temporary_Marker) != std::string_view::npos;
+}
+
 const Directory_Listing& Listing(const std::string& resolved_directory) {
     const auto [it, inserted] = Listings.try_emplace(resolved_directory);
     if (!inserted) return it->second;
@@ -293,10 +311,12 @@ const Directory_Listing& Listing(const std::string& resolved_directory) {
     DIR* directory = ::opendir(resolved_directory.c_str());
     if (directory == nullptr) return listing;
     errno = 0;
-    while (const dirent* entry = ::readdir(directory)) listing.Entries.emplace(entry->d_name, entry->d_type);
+    while (const dirent* entry = ::readdir(directory)) {
+        if (Is_Kept(*entry)) listing.Kept.emplace(entry->d_name, entry->d_type);
+    }
     listing.Readable = errno == 0;
     ::closedir(directory);
-    if (!listing.Readable) listing.Entries.clear();
+    if (!listing.Readable) listing.Kept.clear();
     return listing;
 }
 
@@ -304,13 +324,13 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-// Whether anything stands at Path (a link is not followed), from its
-// directory's listing where it could be read.
-bool Exists(const std::string& path) {
-    const Directory_Listing& listing = Listing(Resolved_Directory(Directory_Of(path)));
-    if (listing.Readable) return listing.Entries.contains(Simple_Name(path));
+// Whether anything stands at the backup path (a link is not followed), from
+// its directory's listing where it could be read.
+bool Backup_Exists(const std::string& backup) {
+    const Directory_Listing& listing = Listing(Resolved_Directory(Directory_Of(backup)));
+    if (listing.Readable) return listing.Kept.contains(Simple_Name(backup));
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return ::lstat(backup.c_str(), &st) == 0;
 }
 
 // The directories are read again by the next run.
@@ -321,7 +341,7 @@ void Forget_Directories() {
 
 void Remove_Dead_Temporaries() {
     for (const auto& [directory, listing] : Listings) {
-        for (const auto& [name, type] : listing.Entries) {
+        for (const auto& [name, type] : listing.Kept) {
             if (Is_Dead_Temporary(name)) (void)::unlink(Join(directory, name).c_str());
         }
     }
@@ -331,25 +351,45 @@ void Remove_Dead_Temporaries() {
 
 // Where each staged file stands in the commit, so that a failure can undo it.
 struct Placement {
+    enum class Backup_State : uint8_t {
+        None,
+        Made,  // by this commit
+        Kept,  // found holding the source's bytes: not this commit's to remove
+    };
+
     std::string Target;
     Staged_Kind Kind = Staged_Kind::New_File;
-    bool Unchanged = false;     // a new file whose target holds its bytes already
-    std::string Temporary;      // until renamed over the target
-    std::string Backup;         // a rewritten source's, once made or found
-    bool Backup_Kept = false;   // found holding the source's bytes: not this commit's to remove
+    Backup_State Backup = Backup_State::None;
     bool Placed = false;
+    unsigned Temporary = 0;  // its number; the file stands until placed
+
+    std::string Temporary_Path() const { return Temporary_Name(Target, Temporary); }
+    std::string Backup_Path() const { return Target + Backup_Suffix; }
 };
 
-std::vector<Placement> Last_Commit;
+// A deque, which grows without copying what it holds.
+using Placements = std::deque<Placement>;
+
+Placements Last_Commit;
+
+// Writes Text to a new temporary file beside Target, which takes the
+// attributes of Model when there is one; its number.
+unsigned Write_Temporary(const std::string& target, std::string_view text, const std::string& model) {
+    File_Descriptor fd;
+    const unsigned number = Create_Temporary(target, fd);
+    if (!model.empty()) Take_Attributes(fd, model);
+    Write_New_File(Temporary_Name(target, number), fd, text, Ada::Device_Error, "Cannot write", target);
+    return number;
+}
 
 // The source's bytes under its backup as well: a hard link, or a copy where
 // the file system refuses links. An existing backup is kept when it holds
 // those bytes and stops the commit otherwise.
 void Make_Backup(Placement& place) {
     const std::string& source = place.Target;
-    const std::string backup = source + ".orig";
+    const std::string backup = place.Backup_Path();
     if (::link(source.c_str(), backup.c_str()) == 0) {
-        place.Backup = backup;
+        place.Backup = Placement::Backup_State::Made;
         return;
     }
     if (errno == EEXIST) {
@@ -357,8 +397,7 @@ void Make_Backup(Placement& place) {
             Ada::Raise(Ada::Storage_Error, "File " + Simple_Name(source) + " cannot be backed up: " +
                                                Simple_Name(backup) + " already exists and differs from it");
         }
-        place.Backup = backup;
-        place.Backup_Kept = true;
+        place.Backup = Placement::Backup_State::Kept;
         return;
     }
     std::string content;
@@ -367,118 +406,125 @@ void Make_Backup(Placement& place) {
     if (fd < 0) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
     Take_Attributes(fd, source);
     Write_New_File(backup, fd, content, Ada::Storage_Error, "Cannot back up", source);
-    place.Backup = backup;
+    place.Backup = Placement::Backup_State::Made;
 }
 
 // A source replaced while its backup was kept gets a copy of the backup back.
 void Restore_From_Backup(const Placement& place) {
     try {
         std::string content;
-        if (!Read_Whole(place.Backup, content)) return;
-        File_Descriptor fd;
-        const std::string temporary = Create_Temporary(place.Target, fd);
-        Take_Attributes(fd, place.Backup);
-        Write_New_File(temporary, fd, content, Ada::Device_Error, "Cannot write", place.Target);
+        if (!Read_Whole(place.Backup_Path(), content)) return;
+        const std::string temporary = Temporary_Name(place.Target, Write_Temporary(place.Target, content,
+                                                                                   place.Backup_Path()));
         if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) (void)::unlink(temporary.c_str());
     } catch (const Ada::Exception&) {
         // The backup still holds the source's bytes.
     }
 }
 
-void Undo(std::vector<Placement>& places) {
+void Undo(Placements& places) {
     for (auto it = places.rbegin(); it != places.rend(); ++it) {
         if (it->Placed) {
             if (it->Kind == Staged_Kind::New_File) {
                 (void)::unlink(it->Target.c_str());
-            } else if (!it->Backup_Kept) {
+            } else if (it->Backup == Placement::Backup_State::Made) {
                 // The backup holds the original's bytes: it goes back to its path.
-                (void)std::rename(it->Backup.c_str(), it->Target.c_str());
+                (void)std::rename(it->Backup_Path().c_str(), it->Target.c_str());
             } else {
                 Restore_From_Backup(*it);
             }
             continue;
         }
-        if (!it->Temporary.empty()) (void)::unlink(it->Temporary.c_str());
-        if (!it->Backup.empty() && !it->Backup_Kept) (void)::unlink(it->Backup.c_str());
+        (void)::unlink(it->Temporary_Path().c_str());
+        if (it->Backup == Placement::Backup_State::Made) (void)::unlink(it->Backup_Path().c_str());
     }
 }
 
 // A new file is made where nothing stands, or left as it is where a file
-// holds exactly its bytes (a run that stopped half-way made it); any other
-// file there is the user's and is never replaced.
-void Check_New_File_Target(Placement& place, const std::string& text) {
+// holds exactly its bytes (a run that stopped half-way made it): then the
+// answer is false. Any other file there is the user's and is never replaced.
+bool Needs_Writing(const std::string& target, const std::string& text) {
     struct stat st;
-    if (::stat(place.Target.c_str(), &st) != 0) return;  // missing: created
-    if (S_ISDIR(st.st_mode)) Fail(Ada::Use_Error, "Cannot create", place.Target, EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-        Ada::Raise(Ada::Use_Error, "Cannot create " + Simple_Name(place.Target) + ": not a regular file");
-    }
+    if (::stat(target.c_str(), &st) != 0) return true;  // missing: created
+    if (S_ISDIR(st.st_mode)) Fail(Ada::Use_Error, "Cannot create", target, EISDIR);
+    if (!S_ISREG(st.st_mode)) Ada::Raise(Ada::Use_Error, "Cannot create " + Simple_Name(target) + ": not a regular file");
     std::string content;
-    if (Read_Whole(place.Target, content) && content == text) {
-        place.Unchanged = true;
-        return;
-    }
-    Ada::Raise(Ada::Use_Error,
-               "File " + Simple_Name(place.Target) + " already exists and was not written by this tool");
+    if (Read_Whole(target, content) && content == text) return false;
+    Ada::Raise(Ada::Use_Error, "File " + Simple_Name(target) + " already exists and was not written by this tool");
 }
 
 void Place(Placement& place) {
+    const std::string temporary = place.Temporary_Path();
     if (place.Kind == Staged_Kind::Rewritten_Source) {
-        if (std::rename(place.Temporary.c_str(), place.Target.c_str()) != 0) {
+        if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
             Fail(Ada::Use_Error, "Cannot rewrite", place.Target, errno);
         }
-    } else if (::renameat2(AT_FDCWD, place.Temporary.c_str(), AT_FDCWD, place.Target.c_str(),
-                           RENAME_NOREPLACE) != 0) {
+    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, place.Target.c_str(), RENAME_NOREPLACE) != 0) {
         // A file that appeared since the check is not replaced either; a file
         // system without the no-replace flag gets a link, which never replaces.
         if (errno != EINVAL && errno != ENOSYS) Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        if (::link(place.Temporary.c_str(), place.Target.c_str()) != 0) {
+        if (::link(temporary.c_str(), place.Target.c_str()) != 0) {
             Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
         }
-        (void)::unlink(place.Temporary.c_str());
+        (void)::unlink(temporary.c_str());
     }
-    place.Temporary.clear();
     place.Placed = true;
 }
 
-void Commit(std::vector<Staged_File>& files, std::vector<Placement>& places) {
-    std::unordered_set<std::string> targets;
-    for (size_t i = 0; i < files.size(); ++i) {
-        Placement& place = places[i];
-        place.Kind = files[i].Kind;
-        place.Target = place.Kind == Staged_Kind::Rewritten_Source ? Resolved_Source(files[i].Path) : files[i].Path;
-        if (!targets.insert(place.Target).second) {
-            Ada::Raise(Ada::Use_Error, "File " + Simple_Name(place.Target) + " would be written twice");
-        }
-        if (place.Kind == Staged_Kind::New_File) Check_New_File_Target(place, files[i].Text);
-        // Leftovers beside every file written are removed too.
-        (void)Listing(Resolved_Directory(Directory_Of(place.Target)));
-    }
+// The files of the run whose temporaries are written, in the order staged.
+Placements Prepared;
+
+// Writes the staged file being made to a temporary file beside its target.
+void Prepare_Staged_File() {
+    if (Staging.Path.empty()) return;
+    const Staged_File file = std::exchange(Staging, {});
+    Placement place;
+    place.Kind = file.Kind;
+    const bool rewritten = place.Kind == Staged_Kind::Rewritten_Source;
+    place.Target = rewritten ? Resolved_Source(file.Path) : file.Path;
+    if (!rewritten && !Needs_Writing(place.Target, file.Text)) return;
+    // Leftovers beside every file written are removed too.
+    (void)Listing(Resolved_Directory(Directory_Of(place.Target)));
+    place.Temporary = Write_Temporary(place.Target, file.Text, rewritten ? place.Target : std::string());
+    Prepared.push_back(std::move(place));
+}
+
+// One file written twice by a run would lose the first text.
+void Check_Targets_Differ(const Placements& places) {
+    std::vector<const std::string*> targets;
+    targets.reserve(places.size());
+    for (const Placement& place : places) targets.push_back(&place.Target);
+    std::sort(targets.begin(), targets.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    const auto twice = std::adjacent_find(targets.begin(), targets.end(),
+                                          [](const std::string* a, const std::string* b) { return *a == *b; });
+    if (twice != targets.end()) Ada::Raise(Ada::Use_Error, "File " + Simple_Name(**twice) + " would be written twice");
+}
+
+void Commit(Placements& places) {
+    Check_Targets_Differ(places);
     Remove_Dead_Temporaries();
-    for (size_t i = 0; i < files.size(); ++i) {
-        Placement& place = places[i];
-        if (place.Unchanged) continue;
-        File_Descriptor fd;
-        const std::string temporary = Create_Temporary(place.Target, fd);
-        if (place.Kind == Staged_Kind::Rewritten_Source) Take_Attributes(fd, place.Target);
-        Write_New_File(temporary, fd, files[i].Text, Ada::Device_Error, "Cannot write", place.Target);
-        place.Temporary = temporary;
-        std::string().swap(files[i].Text);
-    }
     for (Placement& place : places)
         if (place.Kind == Staged_Kind::Rewritten_Source) Make_Backup(place);
     // New files first: a source is replaced only once everything else stands.
     for (Placement& place : places)
-        if (place.Kind == Staged_Kind::New_File && !place.Unchanged) Place(place);
+        if (place.Kind == Staged_Kind::New_File) Place(place);
     for (Placement& place : places)
         if (place.Kind == Staged_Kind::Rewritten_Source) Place(place);
+}
+
+// The run's staged files, their temporaries and its view of the directories are gone.
+void Forget_Run() {
+    Staging = {};
+    Prepared.clear();
+    Forget_Directories();
 }
 
 }  // namespace
 
 void Stage_File(const std::string& path, Staged_Kind kind) {
     Flush_Line();
-    Staged.push_back({path, kind, {}});
+    Prepare_Staged_File();
+    Staging = {path, kind, {}};
     Current_Output = Staged_Output;
 }
 
@@ -486,9 +532,9 @@ std::string Resolved_Source(const std::string& path) {
     const std::string& directory = Resolved_Directory(Directory_Of(path));
     const std::string name = Simple_Name(path);
     const Directory_Listing& listing = Listing(directory);
-    const auto entry = listing.Entries.find(name);
+    const auto entry = listing.Kept.find(name);
     // A plain entry of a resolved directory is resolved already.
-    if (entry != listing.Entries.end() && entry->second != DT_LNK && entry->second != DT_UNKNOWN) {
+    if (listing.Readable && (entry == listing.Kept.end() || (entry->second != DT_LNK && entry->second != DT_UNKNOWN))) {
         return Join(directory, name);
     }
     char resolved[PATH_MAX];
@@ -496,34 +542,32 @@ std::string Resolved_Source(const std::string& path) {
 }
 
 std::string Backup_Of(const std::string& source) {
-    return Resolved_Source(source) + ".orig";
+    return Resolved_Source(source) + Backup_Suffix;
 }
 
 bool Has_Backup(const std::string& source) {
-    return Exists(Backup_Of(source));
+    return Backup_Exists(Backup_Of(source));
 }
 
 bool Backup_Holds_Source(const std::string& source) {
     const std::string resolved = Resolved_Source(source);
-    return Exists(resolved + ".orig") && Holds_Same_Bytes(resolved, resolved + ".orig");
+    const std::string backup = resolved + Backup_Suffix;
+    return Backup_Exists(backup) && Holds_Same_Bytes(resolved, backup);
 }
 
 void Commit_Staged_Files() {
     Set_Output(Standard_Output);
-    std::vector<Staged_File> files = std::move(Staged);
-    Staged.clear();
     Last_Commit.clear();
-
-    std::vector<Placement> places(files.size());
     try {
-        Commit(files, places);
+        Prepare_Staged_File();
+        Commit(Prepared);
     } catch (...) {
-        Undo(places);
-        Forget_Directories();
+        Undo(Prepared);
+        Forget_Run();
         throw;
     }
-    Forget_Directories();
-    Last_Commit = std::move(places);
+    Last_Commit = std::move(Prepared);
+    Forget_Run();
 }
 
 void Undo_Commit() {
@@ -536,8 +580,8 @@ void Discard_Staged_Files() {
         Line_Length = 0;
         Current_Output = Standard_Output;
     }
-    Staged.clear();
-    Forget_Directories();
+    Undo(Prepared);  // nothing is placed yet: only temporaries go
+    Forget_Run();
     Indentation = 0;  // a conversion stopped half-way left its own
 }
 

@@ -1,14 +1,12 @@
 // Task and procedure names, and the priority lookup.
 #include "vuro_processing.hpp"
 
-#include <fstream>
+#include <functional>
 #include <iostream>
-#include <map>
-#include <sstream>
+#include <unordered_set>
 
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
-#include "langkit_support/text.hpp"
 #include "libadalang/common.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
@@ -72,41 +70,32 @@ std::string Spec_File(const LAL::Analysis_Unit& unit) {
     return Vuro_Utils::Corresponding_Spec(unit.Get_Filename());
 }
 
-// The texts of the units as they were before this run rewrote them, each
-// parsed on first need in a context of its own, so that the shared context
-// keeps the rewritten tree.
-struct Original_Text {
-    std::string Charset;
-    std::string Bytes;
-    LAL::Analysis_Unit Unit;
-};
-
-std::map<std::string, Original_Text>& Originals() {
-    static std::map<std::string, Original_Text> originals;
-    return originals;
+// Files read as they stand on disk, each parsed on first need into a context
+// of its own, so that the shared context keeps the trees this run rewrote.
+LAL::Analysis_Unit Unit_On_Disk(const std::string& file) {
+    static const LAL::Analysis_Context context = LAL::Create_Context(Source_Charset);
+    return context.Get_From_File(file);
 }
 
+// The files whose units this run rewrote, by the hash of their names; none
+// is written before the run's end, so each still holds its former text. A
+// file taken for one by a clash of hashes is read from disk too, where it
+// holds the very text of its unit: a run may rewrite thousands of files.
+std::unordered_set<size_t>& Rewritten_Files() {
+    static std::unordered_set<size_t> files;
+    return files;
+}
+
+// The unit of File as it was before this run rewrote it; the null unit when
+// the run did not.
 LAL::Analysis_Unit Original_Unit(const std::string& file) {
-    const auto found = Originals().find(file);
-    if (found == Originals().end()) return {};
-    Original_Text& original = found->second;
-    if (original.Unit.Is_Null()) {
-        original.Unit = LAL::Create_Context(original.Charset)
-                            .Get_From_Buffer(file, original.Charset, original.Bytes);
-    }
-    return original.Unit;
+    return Rewritten_Files().contains(std::hash<std::string>{}(file)) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
 }
 
-// An earlier run that rewrote File left its former text in its backup; an
-// empty unit when there is none.
+// An earlier run that rewrote File left its former text in its backup; the
+// null unit when there is none.
 LAL::Analysis_Unit Backup_Unit(const std::string& file) {
-    if (!Vuro_IO::Has_Backup(file)) return {};
-    std::ifstream backup(Vuro_IO::Backup_Of(file), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << backup.rdbuf();
-    if (!backup) return {};
-    Originals()[file] = {Source_Charset, bytes.str(), {}};
-    return Original_Unit(file);
+    return Vuro_IO::Has_Backup(file) ? Unit_On_Disk(Vuro_IO::Backup_Of(file)) : LAL::Analysis_Unit();
 }
 
 }  // namespace
@@ -128,10 +117,7 @@ bool Is_Priority_Pragma(const Ada_Node& node) {
 }
 
 void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
-    const std::string file = unit.Get_Filename();
-    if (Originals().contains(file)) return;
-    const std::string charset = unit.Get_Charset();
-    Originals()[file] = {charset, Langkit_Support::Text::Encode(unit.Text(), charset), {}};
+    Rewritten_Files().insert(std::hash<std::string>{}(unit.Get_Filename()));
 }
 
 
