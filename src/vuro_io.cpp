@@ -461,12 +461,18 @@ void Place(Placement& place) {
         }
     } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, place.Target.c_str(), RENAME_NOREPLACE) != 0) {
         // A file that appeared since the check is not replaced either; a file
-        // system without the no-replace flag gets a link, which never replaces.
+        // system without the no-replace flag gets a link, which never
+        // replaces, and one without links a rename right after a last look.
         if (errno != EINVAL && errno != ENOSYS) Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        if (::link(temporary.c_str(), place.Target.c_str()) != 0) {
+        if (::link(temporary.c_str(), place.Target.c_str()) == 0) {
+            (void)::unlink(temporary.c_str());
+        } else if (errno != EPERM && errno != EOPNOTSUPP) {
+            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
+        } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
+            Fail(Ada::Use_Error, "Cannot create", place.Target, EEXIST);
+        } else if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
             Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
         }
-        (void)::unlink(temporary.c_str());
     }
     place.Placed = true;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,10 +74,10 @@ pid_t Dead_Process() {
 
 struct Step {
     std::function<void(Scratch::Directory&)> Prepare;  // before the run
-    int Killed_At_Rename = 0;  // the run is killed at this rename, counted from 1
     int Status = 0;
     std::vector<std::string> Reports;  // each found in the output
     bool Changes_Nothing = false;
+    std::string Fault = {};  // injected by strace into the run's system calls; blanks part several
 };
 
 struct Case {
@@ -91,10 +92,14 @@ struct Case {
 };
 
 Scratch::Result Run_Step(const Scratch::Directory& dir, const std::vector<std::string>& arguments, const Step& step) {
-    if (step.Killed_At_Rename == 0) return Scratch::Run_Pravik(dir, arguments);
-    std::vector<std::string> command = {"-f", "-o", "/dev/null", "-e",
-                                        "inject=rename:signal=KILL:when=" + std::to_string(step.Killed_At_Rename),
-                                        Scratch::Pravik_Path()};
+    if (step.Fault.empty()) return Scratch::Run_Pravik(dir, arguments);
+    std::vector<std::string> command = {"-f", "-o", "/dev/null"};
+    std::istringstream faults(step.Fault);
+    for (std::string fault; std::getline(faults, fault, ' ');) {
+        command.push_back("-e");
+        command.push_back("inject=" + fault);
+    }
+    command.push_back(Scratch::Pravik_Path());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return Scratch::Run("strace", command, dir.Path());
 }
@@ -107,12 +112,12 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
         return [path, text](Scratch::Directory& dir) { dir.Add(File(path, text)); };
     };
     const Step Converts{};
-    const Step Changes_Nothing{nullptr, 0, 0, {}, true};
-    const auto killed_at_rename = [&](int rename, const char* name) {
+    const Step Changes_Nothing{nullptr, 0, {}, true};
+    const auto station_after = [&](const char* name, const Step& first) {
         return Case{name,
                     Station(),
                     {"station.gpr"},
-                    {{nullptr, rename, 128 + 9, {}}, Converts, Changes_Nothing},
+                    {first, Converts, Changes_Nothing},
                     {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}},
                     true};
     };
@@ -122,15 +127,15 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
          With(Radio(), {File("include/zz_mixer.ads", Mixer_Spec),
                         File("src/zz_mixer.adb", Replaced(Mixer_Body, "null;", "null"))}),
          {},
-         {{nullptr, 0, 1, {"raised PROGRAM_ERROR : File zz_mixer.adb has syntax errors and is not converted\n"}, true},
-          {put("src/zz_mixer.adb", Mixer_Body), 0, 0, {"  - Processing task Blender\n"}}},
+         {{nullptr, 1, {"raised PROGRAM_ERROR : File zz_mixer.adb has syntax errors and is not converted\n"}, true},
+          {put("src/zz_mixer.adb", Mixer_Body), 0, {"  - Processing task Blender\n"}}},
          {{"src/radio.adb", Receiver_Priority}, {"src/zz_mixer.adb", Blender_Priority}}},
         {"a misspelt task in a body: its specification alone is converted, then the body once mended",
          With({File("include/radio.ads", Radio_Spec)},
               {File("src/radio.adb", Replaced(Radio_Body, "task body", "tsak body"))}),
          {},
-         {{nullptr, 0, 0, {"Processing file: radio.adb\n   ...   but we got diagnostics:\n"}},
-          {put("src/radio.adb", Radio_Body), 0, 0, {"Processing file: radio.adb\n  - Processing task Receiver\n"}}},
+         {{nullptr, 0, {"Processing file: radio.adb\n   ...   but we got diagnostics:\n"}},
+          {put("src/radio.adb", Radio_Body), 0, {"Processing file: radio.adb\n  - Processing task Receiver\n"}}},
          {{"src/radio.adb", Receiver_Priority}}},
         {"a unit nested deeper than the parser's limit, its task body lost from the tree",
          {File("include/radio.ads", Radio_Spec),
@@ -138,13 +143,13 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
                                          "Channel : Integer := " + std::string(500, '(') + "0" +
                                              std::string(500, ')') + ";"))},
          {},
-         {{nullptr, 0, 1, {"Nesting too deep", "raised PROGRAM_ERROR : File radio.adb has syntax errors"}, true}},
+         {{nullptr, 1, {"Nesting too deep", "raised PROGRAM_ERROR : File radio.adb has syntax errors"}, true}},
          {}},
         {"two runs over a main with tasks: the second changes nothing",
          Station(),
          {"station.gpr"},
          {Converts,
-          {nullptr, 0, 0,
+          {nullptr, 0,
            {"Processing file: radio.adb\n  Skipped: converted by an earlier run (radio.adb.orig)\n",
             "Processing file: radio.ads\n  Skipped: converted by an earlier run (radio.ads.orig)\n",
             "Processing file: main_task_station.adb\n  Skipped: written by the conversion of station.adb\n"
@@ -156,7 +161,7 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
          With(Station(), {File("src/main_task_station.ads",
                                "package Main_Task_Station is\n   Started : Boolean := False;\nend Main_Task_Station;\n")}),
          {"station.gpr"},
-         {{nullptr, 0, 1,
+         {{nullptr, 1,
            {"raised ADA.IO_EXCEPTIONS.USE_ERROR : File main_task_station.ads already exists and was not written by "
             "this tool\n"},
            true}},
@@ -164,7 +169,7 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
         {"a backup that the tool did not make",
          With(Radio(), {File("src/radio.adb.orig", "-- an editor's backup\n")}),
          {},
-         {{nullptr, 0, 1,
+         {{nullptr, 1,
            {"raised STORAGE_ERROR : File radio.adb cannot be backed up: radio.adb.orig already exists and differs "
             "from it\n"},
            true}},
@@ -177,9 +182,21 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
          true},
         // The renames come in the order of the sources: the specification,
         // its body, then the main.
-        killed_at_rename(1, "a run killed before it replaced any source, then a run"),
-        killed_at_rename(2, "a run killed once it replaced the specification alone, then a run"),
-        killed_at_rename(3, "a run killed before it replaced the main, then a run"),
+        station_after("a run killed before it replaced any source, then a run",
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=1"}),
+        station_after("a run killed once it replaced the specification alone, then a run",
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=2"}),
+        station_after("a run killed before it replaced the main, then a run",
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=3"}),
+        station_after("a rename that fails half-way through the commit undoes those before it",
+                      {nullptr, 1, {"raised ADA.IO_EXCEPTIONS.USE_ERROR : Cannot rewrite radio.adb: "}, true,
+                       "rename:error=EIO:when=2"}),
+        station_after("a file system that refuses hard links gets copied backups",
+                      {nullptr, 0, {}, false, "link:error=EPERM"}),
+        station_after("a file system without renames that never replace",
+                      {nullptr, 0, {}, false, "renameat2:error=EINVAL"}),
+        station_after("a file system without renames that never replace, nor hard links",
+                      {nullptr, 0, {}, false, "renameat2:error=EINVAL link:error=EPERM"}),
         {"temporaries left by a killed run and by a running one",
          With(Radio(), {File(dead_temporary, "partial"), File(live_temporary, "being written")}),
          {},
@@ -191,10 +208,10 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const bool killed = std::any_of(c.Steps.begin(), c.Steps.end(),
-                                        [](const Step& step) { return step.Killed_At_Rename != 0; });
-        if (killed && !have_strace) {
-            ADD_FAILURE() << "strace is needed to kill a run at a chosen moment (scripts/install-deps.sh)";
+        const bool faulty = std::any_of(c.Steps.begin(), c.Steps.end(),
+                                        [](const Step& step) { return !step.Fault.empty(); });
+        if (faulty && !have_strace) {
+            ADD_FAILURE() << "strace is needed to inject faults into a run (scripts/install-deps.sh)";
             continue;
         }
         Scratch::Directory dir(c.Files);
@@ -210,7 +227,7 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
             if (step.Changes_Nothing) {
                 EXPECT_EQ(after, before);
             }
-            if (step.Killed_At_Rename != 0) continue;
+            if (step.Status == 128 + 9) continue;  // killed
             // A run that ends leaves no temporary of its own.
             for (const auto& [path, content] : after) {
                 if (path != live_temporary) {
