@@ -249,7 +249,7 @@ void Write_New_File(const std::string& name, File_Descriptor fd, std::string_vie
     }
 }
 
-// The whole content of a file, for the copy made where a link is refused.
+// The whole content of a file.
 bool Read_Whole(const std::string& path, std::string& content) {
     const File_Descriptor fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
