@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -91,17 +92,28 @@ struct Case {
     std::vector<std::string> Absent = {};   // at the end
 };
 
+// Runs the tool under strace with its Options. LeakSanitizer cannot work
+// under ptrace: a sanitized build runs without it there.
+Scratch::Result Run_Traced(const Scratch::Directory& dir, std::vector<std::string> options,
+                           const std::vector<std::string>& arguments) {
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    options.insert(options.begin(), {"-f", "-E",
+                                     std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
+                                         ":detect_leaks=0"});
+    options.push_back(Scratch::Pravik_Path());
+    options.insert(options.end(), arguments.begin(), arguments.end());
+    return Scratch::Run("strace", options, dir.Path());
+}
+
 Scratch::Result Run_Step(const Scratch::Directory& dir, const std::vector<std::string>& arguments, const Step& step) {
     if (step.Fault.empty()) return Scratch::Run_Pravik(dir, arguments);
-    std::vector<std::string> command = {"-f", "-o", "/dev/null"};
+    std::vector<std::string> options = {"-o", "/dev/null"};
     std::istringstream faults(step.Fault);
     for (std::string fault; std::getline(faults, fault, ' ');) {
-        command.push_back("-e");
-        command.push_back("inject=" + fault);
+        options.push_back("-e");
+        options.push_back("inject=" + fault);
     }
-    command.push_back(Scratch::Pravik_Path());
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return Scratch::Run("strace", command, dir.Path());
+    return Run_Traced(dir, options, arguments);
 }
 
 TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
@@ -262,9 +274,7 @@ TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
     Scratch::Directory traced(Station());
     Scratch::Directory log_dir;
     const Scratch::Result traced_run =
-        Scratch::Run("strace", {"-f", "-e", "trace=write", "-o", log_dir.Path("log"), Scratch::Pravik_Path(),
-                                "station.gpr"},
-                     traced.Path());
+        Run_Traced(traced, {"-e", "trace=write", "-o", log_dir.Path("log")}, {"station.gpr"});
     ASSERT_EQ(traced_run.Status, 0) << traced_run.Err;
     ASSERT_TRUE(traced_run.Out.ends_with("\nDone.\n"));
     const std::string trace = log_dir.Read("log");
