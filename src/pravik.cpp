@@ -104,13 +104,14 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     if (Starts_With(simple_name, "kivo_dispatching_stack_sharing")) return;
 
     std::cout << "Processing file: " << simple_name << '\n';
+    // Resolving reads the source's directory, once per run: its backups, and
+    // the leftovers of killed runs that the commit removes.
+    const std::string resolved = Vuro_IO::Resolved_Source(path);
     // Nor is the package that the main's conversion writes.
-    if (!mains.Package_Files.empty()) {
-        const auto written_by = mains.Package_Files.find(Vuro_IO::Resolved_Source(path));
-        if (written_by != mains.Package_Files.end()) {
-            std::cout << "  Skipped: written by the conversion of " << written_by->second << '\n';
-            return;
-        }
+    const auto written_by = mains.Package_Files.find(resolved);
+    if (written_by != mains.Package_Files.end()) {
+        std::cout << "  Skipped: written by the conversion of " << written_by->second << '\n';
+        return;
     }
     unit = context.Get_From_File(path, "", /*reparse=*/false, Analysis::Default_Grammar_Rule);
     Vuro_Utils::Show_Diagnostics(unit);
