@@ -3,6 +3,8 @@
 // its backup, and an interrupted run finishes on the next run. After the last
 // run of each case every unit compiles and every priority is as written.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,4 +300,28 @@ TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
                                   "pipe\n\n"))
         << run.Out;
     EXPECT_EQ(Scratch::Snapshot(dir), before);
+}
+
+// Root converting another user's program leaves every file that user's,
+// backups copied where links are refused included.
+TEST(Whole_Run, Files_Keep_Their_Owner_Where_Links_Are_Refused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "only root may give files to another user";
+    if (Gnat_Check::On_Path("strace").empty()) GTEST_SKIP() << "strace is needed to refuse links";
+    Scratch::Directory dir(Radio());
+    ASSERT_EQ(::chmod(dir.Path("src/radio.adb").c_str(), 0640), 0);
+    for (const std::string& path : dir.List()) ASSERT_EQ(::lchown(dir.Path(path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const Step refused_links{nullptr, 0, {}, false, "link:error=EPERM"};
+    ASSERT_EQ(Run_Step(dir, {}, refused_links).Status, 0);
+    for (const std::string file : {"src/radio.adb", "src/radio.adb.orig", "include/radio.ads", "include/radio.ads.orig"}) {
+        SCOPED_TRACE(file);
+        struct stat st;
+        ASSERT_EQ(::stat(dir.Path(file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody->pw_uid);
+        EXPECT_EQ(st.st_gid, nobody->pw_gid);
+        EXPECT_EQ(st.st_nlink, 1u);  // a copy, not a link
+        if (file.starts_with("src/")) {
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
 }
