@@ -120,7 +120,6 @@ void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
     Rewritten_Files().insert(std::hash<std::string>{}(unit.Get_Filename()));
 }
 
-
 }  // namespace Internal
 
 // ---- Names and priority ----------------------------------------------------
