@@ -81,6 +81,8 @@ struct Step {
     std::vector<std::string> Reports;  // each found in the output
     bool Changes_Nothing = false;
     std::string Fault = {};  // injected by strace into the run's system calls; blanks part several
+    // Without strace: makes the state that the faulty run leaves, in place of the run.
+    std::function<void(Scratch::Directory&)> Simulation = nullptr;
 };
 
 struct Case {
@@ -127,6 +129,21 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
     };
     const Step Converts{};
     const Step Changes_Nothing{nullptr, 0, {}, true};
+    // A run killed at its first rename has written the main's new files,
+    // linked every source it rewrites to its backup and left the temporaries.
+    const auto killed_before_any_rename = [](Scratch::Directory& dir) {
+        Scratch::Directory converted(Station());
+        ASSERT_EQ(Scratch::Run_Pravik(converted, {"station.gpr"}).Status, 0);
+        for (const char* file : {"src/main_task_station.adb", "src/main_task_station.ads"}) {
+            dir.Add(File(file, converted.Read(file)));
+        }
+        for (const char* file : {"include/radio.ads", "src/radio.adb", "src/station.adb"}) {
+            ASSERT_EQ(::link(dir.Path(file).c_str(), dir.Path(std::string(file) + ".orig").c_str()), 0);
+            dir.Add(File(std::string(file).insert(std::string(file).rfind('/') + 1, ".") + ".pravik-" +
+                             std::to_string(Dead_Process()) + "-0",
+                         converted.Read(file)));
+        }
+    };
     const auto station_after = [&](const char* name, const Step& first) {
         return Case{name,
                     Station(),
@@ -197,7 +214,7 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
         // The renames come in the order of the sources: the specification,
         // its body, then the main.
         station_after("a run killed before it replaced any source, then a run",
-                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=1"}),
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=1", killed_before_any_rename}),
         station_after("a run killed once it replaced the specification alone, then a run",
                       {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=2"}),
         station_after("a run killed before it replaced the main, then a run",
@@ -222,15 +239,20 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const bool faulty = std::any_of(c.Steps.begin(), c.Steps.end(),
-                                        [](const Step& step) { return !step.Fault.empty(); });
-        if (faulty && !have_strace) {
+        const bool needs_strace = std::any_of(c.Steps.begin(), c.Steps.end(), [](const Step& step) {
+            return !step.Fault.empty() && !step.Simulation;
+        });
+        if (needs_strace && !have_strace) {
             ADD_FAILURE() << "strace is needed to inject faults into a run (scripts/install-deps.sh)";
             continue;
         }
         Scratch::Directory dir(c.Files);
         for (const Step& step : c.Steps) {
             if (step.Prepare) step.Prepare(dir);
+            if (!step.Fault.empty() && !have_strace) {
+                step.Simulation(dir);
+                continue;
+            }
             const Scratch::Tree before = Scratch::Snapshot(dir);
             const Scratch::Result run = Run_Step(dir, c.Arguments, step);
             EXPECT_EQ(run.Status, step.Status) << run.Out << run.Err;
