@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake make g++ libgtest-dev gnat gprbuild libgnatcoll21-dev clang libclang-rt-14-dev)
+packages=(cmake make g++ libgtest-dev gnat gprbuild libgnatcoll21-dev clang libclang-rt-14-dev strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -8,11 +8,19 @@
 // writer's own (Vuro_IO).
 #include "pravik.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <set>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -37,23 +45,79 @@ using Vuro_Utils::Simple_Name;
 
 enum class Conversion { None, Main_Procedure, Package_Body, Package_Spec };
 
-Conversion Needed_Conversion(const Analysis::Ada_Node& root, const std::string& path,
-                             const GNATCOLL::Projects::Project_Type& project) {
-    if (Vuro_Utils::Is_Ada_Main(path, project)) return Conversion::Main_Procedure;
+// What the run knows of its main procedures before it walks the sources.
+struct Main_Procedures {
+    std::set<std::string> Paths;  // the project's mains, as the source list holds them
+    // The files of each Main_Task_ package, by resolved path, and the simple
+    // name of the main whose conversion writes them.
+    std::map<std::string, std::string> Package_Files;
+};
+
+// The mains and the files their conversions write, so that those files are
+// never taken for sources to convert, wherever they sort.
+Main_Procedures Find_Main_Procedures(const Analysis::Analysis_Context& context,
+                                     const Vuro_Utils::String_Vectors::Vector& sources,
+                                     const GNATCOLL::Projects::Project_Type& project) {
+    Main_Procedures mains;
+    if (project.Is_No_Project()) return mains;
+    for (const std::string& path : sources) {
+        if (!Vuro_Utils::Is_Ada_Main(path, project)) continue;
+        mains.Paths.insert(path);
+        const Analysis::Analysis_Unit unit = context.Get_From_File(path);
+        if (unit.Root().Is_Null() || unit.Has_Diagnostics()) continue;  // the main's own step reports it
+        try {
+            const Vuro_Processing::Main_Task_Files files = Vuro_Processing::Get_Main_Task_Files(unit.Root());
+            mains.Package_Files[Vuro_IO::Resolved_Source(files.Body)] = Simple_Name(path);
+            mains.Package_Files[Vuro_IO::Resolved_Source(files.Spec)] = Simple_Name(path);
+        } catch (const Ada::Exception&) {
+            // A main without a name: its own step reports it.
+        }
+    }
+    return mains;
+}
+
+Conversion Needed_Conversion(const Analysis::Ada_Node& root, const std::string& path, const Main_Procedures& mains) {
+    if (mains.Paths.contains(path)) return Conversion::Main_Procedure;
     if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Body)) return Conversion::Package_Body;
     if (LAL_Extensions::Contains_Kind(root, Common::Ada_Single_Task_Decl)) return Conversion::Package_Spec;
     return Conversion::None;
 }
 
-// One source's road: skip, report, parse, pick the conversion, then write
-// its files all together.
+// Whether the unit's text holds the keyword "task" anywhere, whatever tree
+// its parser could make of it.
+bool Holds_Task_Keyword(const Analysis::Analysis_Unit& unit) {
+    for (Common::Token_Reference token = unit.First_Token(); !token.Is_Null(); token = token.Next(true)) {
+        if (token.Kind() == Common::Token_Kind::Ada_Task) return true;
+    }
+    return false;
+}
+
+// A main procedure that an earlier run converted: its backup and its
+// package's files are there, and it is no longer its former self.
+bool Main_Converted_Earlier(const std::string& path, const Vuro_Processing::Main_Task_Files& files) {
+    std::error_code error;
+    return Vuro_IO::Has_Backup(path) && std::filesystem::exists(files.Body, error) &&
+           std::filesystem::exists(files.Spec, error) && !Vuro_IO::Backup_Holds_Source(path);
+}
+
+// One source's road: skip, report, parse, pick the conversion and stage its
+// files; nothing is written before every source has gone through.
 void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysis_Unit& unit,
-                    const std::string& path, const GNATCOLL::Projects::Project_Type& project) {
+                    const std::string& path, const Main_Procedures& mains) {
     const std::string simple_name = Simple_Name(path);
     // The kernel's own package is never converted.
     if (Starts_With(simple_name, "kivo_dispatching_stack_sharing")) return;
 
     std::cout << "Processing file: " << simple_name << '\n';
+    // Resolving reads the source's directory, once per run: its backups, and
+    // the leftovers of killed runs that the commit removes.
+    const std::string resolved = Vuro_IO::Resolved_Source(path);
+    // Nor is the package that the main's conversion writes.
+    const auto written_by = mains.Package_Files.find(resolved);
+    if (written_by != mains.Package_Files.end()) {
+        std::cout << "  Skipped: written by the conversion of " << written_by->second << '\n';
+        return;
+    }
     unit = context.Get_From_File(path, "", /*reparse=*/false, Analysis::Default_Grammar_Rule);
     Vuro_Utils::Show_Diagnostics(unit);
 
@@ -62,33 +126,39 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     if (root.Is_Null()) Ada::Raise(Ada::Use_Error, "Cannot read " + simple_name);
     if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Type_Decl))
         Ada::Raise(Feature_Not_Implemented, "Task types not supported in this tool version");
-    const Conversion conversion = Needed_Conversion(root, path, project);
-    if (conversion == Conversion::None) return;
-
-    // A backup is never replaced: the source was converted by an earlier run.
-    if (Vuro_IO::Has_Backup(path)) {
-        std::cout << "  Skipped: " << Simple_Name(Vuro_IO::Resolved_Source(path))
-                  << ".orig already exists\n";
+    const Conversion conversion = Needed_Conversion(root, path, mains);
+    // A partial tree would give a partial program: a unit whose text names a
+    // task, or the main, is converted whole or the run stops. Any other unit
+    // the parser cannot read is left alone.
+    if (unit.Has_Diagnostics()) {
+        if (conversion == Conversion::Main_Procedure || Holds_Task_Keyword(unit))
+            Ada::Raise(Ada::Program_Error, "File " + simple_name + " has syntax errors and is not converted");
         return;
     }
-    // A partial tree would give a partial program.
-    if (unit.Has_Diagnostics())
-        Ada::Raise(Ada::Program_Error, "File " + simple_name + " has syntax errors and is not converted");
 
-    try {
-        switch (conversion) {
-            case Conversion::Main_Procedure: Vuro_Processing::Process_Main_Procedure(root); break;
-            case Conversion::Package_Body: Vuro_Processing::Process_Package_Body(root); break;
-            case Conversion::Package_Spec: Vuro_Processing::Process_Package_Spec(root); break;
-            case Conversion::None: break;
-        }
-        // An output that can no longer be written stops the run before any
-        // file is touched.
-        std::cout.flush();
-        Vuro_IO::Commit_Staged_Files();
-    } catch (...) {
-        Vuro_IO::Discard_Staged_Files();
-        throw;
+    const bool converted_earlier =
+        conversion == Conversion::None
+            ? Vuro_IO::Has_Backup(path)
+            : conversion == Conversion::Main_Procedure &&
+                  Main_Converted_Earlier(path, Vuro_Processing::Get_Main_Task_Files(root));
+    if (converted_earlier) {
+        std::cout << "  Skipped: converted by an earlier run (" << Simple_Name(Vuro_IO::Backup_Of(path)) << ")\n";
+        return;
+    }
+    if (conversion == Conversion::None) return;
+    // A backup this tool did not make is never replaced; one that holds the
+    // source's bytes is a run's that stopped before replacing the source.
+    if (Vuro_IO::Has_Backup(path) && !Vuro_IO::Backup_Holds_Source(path)) {
+        Ada::Raise(Ada::Storage_Error, "File " + simple_name + " cannot be backed up: " +
+                                           Simple_Name(Vuro_IO::Backup_Of(path)) +
+                                           " already exists and differs from it");
+    }
+
+    switch (conversion) {
+        case Conversion::Main_Procedure: Vuro_Processing::Process_Main_Procedure(root); break;
+        case Conversion::Package_Body: Vuro_Processing::Process_Package_Body(root); break;
+        case Conversion::Package_Spec: Vuro_Processing::Process_Package_Spec(root); break;
+        case Conversion::None: break;
     }
 }
 
@@ -185,19 +255,73 @@ int Pravik(int argc, char** argv) {
 
         context = Analysis::Create_Context("iso-8859-1", provider, /*with_trivia=*/true,
                                            /*tab_stop=*/8);
-        for (const auto& path : sources) Process_Source(context, unit, path, project);
+        const Main_Procedures mains = Find_Main_Procedures(context, sources, project);
+        for (const auto& path : sources) Process_Source(context, unit, path, mains);
 
-        std::cout << "\nDone.\n";
+        // The whole run's files, only once every source went through and
+        // its report is out; a closing line that cannot be written undoes them.
         std::cout.flush();
+        Vuro_IO::Commit_Staged_Files();
+        try {
+            std::cout << "\nDone.\n";
+            std::cout.flush();
+        } catch (...) {
+            Vuro_IO::Undo_Commit();
+            throw;
+        }
         return 0;
     } catch (...) {
-        // Whatever stopped the run; an error while reporting it escapes.
+        Vuro_IO::Discard_Staged_Files();
+        // Whatever stopped the run; an error while reporting it escapes. A
+        // stream that failed before is tried again, so that it is its own
+        // write that fails, with the system's reason.
+        std::cout.clear();
         Put_Exception_Information(std::cout, Exception_Information(std::current_exception()));
         std::cout << '\n';
         std::cout.flush();
         return 1;
     }
 }
+
+// Standard output written by the process itself, so that a failed write
+// stops the run with the system's reason ("Cannot write to standard output:
+// Bad file descriptor"). The bytes that could not be written are dropped.
+class Standard_Output_Buffer : public std::streambuf {
+public:
+    Standard_Output_Buffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+protected:
+    int_type overflow(int_type c) override {
+        Write_Pending();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    int sync() override {
+        Write_Pending();
+        return 0;
+    }
+
+private:
+    void Write_Pending() {
+        const char* next = pbase();
+        const char* const end = pptr();
+        setp(buffer_, buffer_ + sizeof buffer_);
+        while (next < end) {
+            const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<size_t>(end - next));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                const int error = written < 0 ? errno : EIO;
+                Ada::Raise(Ada::Device_Error, std::string("Cannot write to standard output: ") + std::strerror(error));
+            }
+            next += written;
+        }
+    }
+
+    char buffer_[8192];
+};
 
 }  // namespace
 
@@ -209,7 +333,19 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     // A failed write on standard output is an error like any other, not a
-    // silent loss of the report.
+    // silent loss of the report; its exception passes through the stream.
+    Pravik::Standard_Output_Buffer output;
+    struct Restore_Output {
+        std::streambuf* Previous;
+        ~Restore_Output() {
+            try {
+                std::cout.flush();
+            } catch (...) {
+                // Reported already, or nothing left to report it on.
+            }
+            std::cout.rdbuf(Previous);
+        }
+    } restore{std::cout.rdbuf(&output)};
     std::cout.exceptions(std::ios_base::badbit);
     try {
         return Pravik::Pravik(argc, argv);

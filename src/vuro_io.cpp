@@ -1,15 +1,21 @@
 #include "vuro_io.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ada_exception.hpp"
@@ -28,14 +34,19 @@ constexpr File_Descriptor Standard_Output = 1;
 constexpr File_Descriptor Standard_Error = 2;
 // The writer's output while a staged file is being made.
 constexpr File_Descriptor Staged_Output = -2;
+// In the name of a temporary file, between the target's name and the process id.
+constexpr const char* Temporary_Marker = ".pravik-";
+constexpr const char* Backup_Suffix = ".orig";
 
+// The staged file being made; each one is written to its temporary file as
+// soon as the next one starts, so that one file at a time is held in memory.
 struct Staged_File {
     std::string Path;
     Staged_Kind Kind;
     std::string Text;
 };
 
-std::vector<Staged_File> Staged;
+Staged_File Staging;
 
 File_Descriptor Current_Output = 1;
 int Indentation = 0;
@@ -59,7 +70,7 @@ void End_Line();
 
 void Write_Bytes(const char* bytes, size_t count) {
     if (Current_Output == Staged_Output) {
-        Staged.back().Text.append(bytes, count);
+        Staging.Text.append(bytes, count);
         return;
     }
     ssize_t written = ::write(Current_Output, bytes, count);
@@ -108,7 +119,7 @@ void Close_File(File_Descriptor fd) {
 }
 
 bool Backup_File(const std::string& name) {
-    const std::string backup = name + ".orig";
+    const std::string backup = name + Backup_Suffix;
     if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace flag: the check and the rename are
@@ -175,20 +186,55 @@ int Write_All(File_Descriptor fd, std::string_view bytes) {
     return 0;
 }
 
-// A new file of a name not in use, beside Target; its name never looks like
-// an Ada source, so that a run killed before its rename leaves nothing that a
-// later walk would take.
-std::string Create_Temporary(const std::string& target, File_Descriptor& fd) {
+// The name of a temporary file beside Target: it never looks like an Ada
+// source, so that a run killed before its rename leaves nothing that a later
+// walk would take, and it carries the process's id, so that a later run knows
+// when it is a leftover. Cut, so that it stays within the system's limit of a
+// file name.
+std::string Temporary_Name(const std::string& target, unsigned number) {
+    static const std::string process = std::to_string(::getpid());
+    return Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + Temporary_Marker + process + "-" +
+           std::to_string(number);
+}
+
+// A new temporary file of a name not in use beside Target; its number.
+unsigned Create_Temporary(const std::string& target, File_Descriptor& fd) {
     static unsigned counter = 0;
-    // Cut, so that the name stays within the system's limit of a file name.
-    const std::string prefix = Directory_Of(target) + "/." + Simple_Name(target).substr(0, 200) + ".pravik-" +
-                               std::to_string(::getpid()) + "-";
     for (;;) {
-        std::string name = prefix + std::to_string(counter++);
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return name;
+        const unsigned number = counter++;
+        fd = ::open(Temporary_Name(target, number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return number;
         if (errno != EEXIST) Fail(Ada::Use_Error, "Cannot create", target, errno);
     }
+}
+
+// Whether Name is a temporary of a process that no longer runs: one that
+// still runs, another run or this one, is never touched.
+bool Is_Dead_Temporary(const std::string& name) {
+    if (!name.starts_with('.')) return false;
+    const size_t marker = name.rfind(Temporary_Marker);
+    if (marker == std::string::npos || marker == 0) return false;
+    const std::string_view rest = std::string_view(name).substr(marker + std::strlen(Temporary_Marker));
+    const size_t dash = rest.find('-');
+    auto all_digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !all_digits(rest.substr(0, dash)) || !all_digits(rest.substr(dash + 1))) {
+        return false;
+    }
+    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    if (pid <= 0 || pid > INT_MAX || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A new file stands for Model: it takes its permission bits and, where the
+// process may give them, its owner and group (EPERM leaves them the process's).
+void Take_Attributes(File_Descriptor fd, const std::string& model) {
+    struct stat st;
+    if (::stat(model.c_str(), &st) != 0) return;
+    (void)::fchown(fd, st.st_uid, st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
 }
 
 // Writes Text to the new file Name and closes it; on failure the file goes
@@ -203,7 +249,7 @@ void Write_New_File(const std::string& name, File_Descriptor fd, std::string_vie
     }
 }
 
-// The whole content of a file, for the copy made where a link is refused.
+// The whole content of a file.
 bool Read_Whole(const std::string& path, std::string& content) {
     const File_Descriptor fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -223,149 +269,316 @@ bool Read_Whole(const std::string& path, std::string& content) {
     return true;
 }
 
-// The source's bytes under Backup as well: a hard link, or a copy where the
-// file system refuses links. An existing backup makes it fail, atomically.
-void Make_Backup(const std::string& source, const std::string& backup) {
-    if (::link(source.c_str(), backup.c_str()) == 0) return;
+bool Holds_Same_Bytes(const std::string& first, const std::string& second) {
+    std::string first_content, second_content;
+    return Read_Whole(first, first_content) && Read_Whole(second, second_content) &&
+           first_content == second_content;
+}
+
+// ---- Directories, each resolved and read once per run ----
+
+// What a run needs of a directory: the entries that are not plain files or
+// directories known as such (links, and entries of a type the file system
+// does not give), the backups and the temporary files. Any other name is a
+// plain entry, or none at all.
+struct Directory_Listing {
+    bool Readable = false;
+    std::unordered_map<std::string, unsigned char> Kept;  // name -> its d_type
+};
+
+std::unordered_map<std::string, std::string> Resolved_Directories;  // as met -> resolved
+std::unordered_map<std::string, Directory_Listing> Listings;         // by resolved path
+
+const std::string& Resolved_Directory(const std::string& directory) {
+    const auto [it, inserted] = Resolved_Directories.try_emplace(directory);
+    if (inserted) {
+        char resolved[PATH_MAX];
+        it->second = ::realpath(directory.c_str(), resolved) != nullptr ? std::string(resolved) : directory;
+    }
+    return it->second;
+}
+
+bool Is_Kept(const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    return entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN || name.ends_with(Backup_Suffix) ||
+           name.find(Temporary_Marker) != std::string_view::npos;
+}
+
+const Directory_Listing& Listing(const std::string& resolved_directory) {
+    const auto [it, inserted] = Listings.try_emplace(resolved_directory);
+    if (!inserted) return it->second;
+    Directory_Listing& listing = it->second;
+    DIR* directory = ::opendir(resolved_directory.c_str());
+    if (directory == nullptr) return listing;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (Is_Kept(*entry)) listing.Kept.emplace(entry->d_name, entry->d_type);
+    }
+    listing.Readable = errno == 0;
+    ::closedir(directory);
+    if (!listing.Readable) listing.Kept.clear();
+    return listing;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// Whether anything stands at the backup path (a link is not followed), from
+// its directory's listing where it could be read.
+bool Backup_Exists(const std::string& backup) {
+    const Directory_Listing& listing = Listing(Resolved_Directory(Directory_Of(backup)));
+    if (listing.Readable) return listing.Kept.contains(Simple_Name(backup));
+    struct stat st;
+    return ::lstat(backup.c_str(), &st) == 0;
+}
+
+// The directories are read again by the next run.
+void Forget_Directories() {
+    Resolved_Directories.clear();
+    Listings.clear();
+}
+
+void Remove_Dead_Temporaries() {
+    for (const auto& [directory, listing] : Listings) {
+        for (const auto& [name, type] : listing.Kept) {
+            if (Is_Dead_Temporary(name)) (void)::unlink(Join(directory, name).c_str());
+        }
+    }
+}
+
+// ---- The commit ----
+
+// Where each staged file stands in the commit, so that a failure can undo it.
+struct Placement {
+    enum class Backup_State : uint8_t {
+        None,
+        Made,  // by this commit
+        Kept,  // found holding the source's bytes: not this commit's to remove
+    };
+
+    std::string Target;
+    Staged_Kind Kind = Staged_Kind::New_File;
+    Backup_State Backup = Backup_State::None;
+    bool Placed = false;
+    unsigned Temporary = 0;  // its number; the file stands until placed
+
+    std::string Temporary_Path() const { return Temporary_Name(Target, Temporary); }
+    std::string Backup_Path() const { return Target + Backup_Suffix; }
+};
+
+// A deque, which grows without copying what it holds.
+using Placements = std::deque<Placement>;
+
+Placements Last_Commit;
+
+// Writes Text to a new temporary file beside Target, which takes the
+// attributes of Model when there is one; its number.
+unsigned Write_Temporary(const std::string& target, std::string_view text, const std::string& model) {
+    File_Descriptor fd;
+    const unsigned number = Create_Temporary(target, fd);
+    if (!model.empty()) Take_Attributes(fd, model);
+    Write_New_File(Temporary_Name(target, number), fd, text, Ada::Device_Error, "Cannot write", target);
+    return number;
+}
+
+// The source's bytes under its backup as well: a hard link, or a copy where
+// the file system refuses links. An existing backup is kept when it holds
+// those bytes and stops the commit otherwise.
+void Make_Backup(Placement& place) {
+    const std::string& source = place.Target;
+    const std::string backup = place.Backup_Path();
+    if (::link(source.c_str(), backup.c_str()) == 0) {
+        place.Backup = Placement::Backup_State::Made;
+        return;
+    }
     if (errno == EEXIST) {
-        Ada::Raise(Ada::Storage_Error, "File " + Simple_Name(source) + " cannot be backed up: " +
-                                           Simple_Name(backup) + " already exists");
+        if (!Holds_Same_Bytes(source, backup)) {
+            Ada::Raise(Ada::Storage_Error, "File " + Simple_Name(source) + " cannot be backed up: " +
+                                               Simple_Name(backup) + " already exists and differs from it");
+        }
+        place.Backup = Placement::Backup_State::Kept;
+        return;
     }
     std::string content;
     if (!Read_Whole(source, content)) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
     const File_Descriptor fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) Fail(Ada::Storage_Error, "Cannot back up", source, errno);
-    if (struct stat st; ::stat(source.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+    Take_Attributes(fd, source);
     Write_New_File(backup, fd, content, Ada::Storage_Error, "Cannot back up", source);
+    place.Backup = Placement::Backup_State::Made;
 }
 
-// Where each staged file stands in the commit, so that a failure can undo it.
-struct Placement {
-    std::string Target;
-    Staged_Kind Kind = Staged_Kind::New_File;
-    std::string Temporary;  // until renamed over the target
-    std::string Backup;     // a rewritten source's, once made
-    std::string Aside;      // the file a new file replaces, kept until the end
-    bool Aside_Moved = false;  // the aside is that file itself, not a link to it
-    bool Placed = false;
-};
+// A source replaced while its backup was kept gets a copy of the backup back.
+void Restore_From_Backup(const Placement& place) {
+    try {
+        std::string content;
+        if (!Read_Whole(place.Backup_Path(), content)) return;
+        const std::string temporary = Temporary_Name(place.Target, Write_Temporary(place.Target, content,
+                                                                                   place.Backup_Path()));
+        if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) (void)::unlink(temporary.c_str());
+    } catch (const Ada::Exception&) {
+        // The backup still holds the source's bytes.
+    }
+}
 
-void Undo(std::vector<Placement>& places) {
+void Undo(Placements& places) {
     for (auto it = places.rbegin(); it != places.rend(); ++it) {
-        if (it->Placed && it->Kind == Staged_Kind::Rewritten_Source) {
-            // The backup holds the original's bytes: it goes back to its path.
-            (void)std::rename(it->Backup.c_str(), it->Target.c_str());
-            continue;
-        }
         if (it->Placed) {
-            if (it->Aside.empty()) {
+            if (it->Kind == Staged_Kind::New_File) {
                 (void)::unlink(it->Target.c_str());
+            } else if (it->Backup == Placement::Backup_State::Made) {
+                // The backup holds the original's bytes: it goes back to its path.
+                (void)std::rename(it->Backup_Path().c_str(), it->Target.c_str());
             } else {
-                (void)std::rename(it->Aside.c_str(), it->Target.c_str());
+                Restore_From_Backup(*it);
             }
             continue;
         }
-        if (!it->Temporary.empty()) (void)::unlink(it->Temporary.c_str());
-        if (!it->Backup.empty()) (void)::unlink(it->Backup.c_str());
-        if (it->Aside_Moved) {
-            (void)std::rename(it->Aside.c_str(), it->Target.c_str());
-        } else if (!it->Aside.empty()) {
-            (void)::unlink(it->Aside.c_str());
-        }
+        (void)::unlink(it->Temporary_Path().c_str());
+        if (it->Backup == Placement::Backup_State::Made) (void)::unlink(it->Backup_Path().c_str());
     }
 }
 
-void Check_New_File_Target(const std::string& target) {
+// A new file is made where nothing stands, or left as it is where a file
+// holds exactly its bytes (a run that stopped half-way made it): then the
+// answer is false. Any other file there is the user's and is never replaced.
+bool Needs_Writing(const std::string& target, const std::string& text) {
     struct stat st;
-    if (::stat(target.c_str(), &st) != 0) return;  // missing: created
+    if (::stat(target.c_str(), &st) != 0) return true;  // missing: created
     if (S_ISDIR(st.st_mode)) Fail(Ada::Use_Error, "Cannot create", target, EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-        Ada::Raise(Ada::Use_Error, "Cannot create " + Simple_Name(target) + ": not a regular file");
-    }
+    if (!S_ISREG(st.st_mode)) Ada::Raise(Ada::Use_Error, "Cannot create " + Simple_Name(target) + ": not a regular file");
+    std::string content;
+    if (Read_Whole(target, content) && content == text) return false;
+    Ada::Raise(Ada::Use_Error, "File " + Simple_Name(target) + " already exists and was not written by this tool");
 }
 
 void Place(Placement& place) {
-    if (std::rename(place.Temporary.c_str(), place.Target.c_str()) != 0) {
-        Fail(Ada::Use_Error, place.Kind == Staged_Kind::New_File ? "Cannot create" : "Cannot rewrite",
-             place.Target, errno);
+    const std::string temporary = place.Temporary_Path();
+    if (place.Kind == Staged_Kind::Rewritten_Source) {
+        if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
+            Fail(Ada::Use_Error, "Cannot rewrite", place.Target, errno);
+        }
+    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, place.Target.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file that appeared since the check is not replaced either; a file
+        // system without the no-replace flag gets a link, which never
+        // replaces, and one without links a rename right after a last look.
+        if (errno != EINVAL && errno != ENOSYS) Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
+        if (::link(temporary.c_str(), place.Target.c_str()) == 0) {
+            (void)::unlink(temporary.c_str());
+        } else if (errno != EPERM && errno != EOPNOTSUPP) {
+            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
+        } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
+            Fail(Ada::Use_Error, "Cannot create", place.Target, EEXIST);
+        } else if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
+            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
+        }
     }
-    place.Temporary.clear();
     place.Placed = true;
+}
+
+// The files of the run whose temporaries are written, in the order staged.
+Placements Prepared;
+
+// Writes the staged file being made to a temporary file beside its target.
+void Prepare_Staged_File() {
+    if (Staging.Path.empty()) return;
+    const Staged_File file = std::exchange(Staging, {});
+    Placement place;
+    place.Kind = file.Kind;
+    const bool rewritten = place.Kind == Staged_Kind::Rewritten_Source;
+    place.Target = rewritten ? Resolved_Source(file.Path) : file.Path;
+    if (!rewritten && !Needs_Writing(place.Target, file.Text)) return;
+    // Leftovers beside every file written are removed too.
+    (void)Listing(Resolved_Directory(Directory_Of(place.Target)));
+    place.Temporary = Write_Temporary(place.Target, file.Text, rewritten ? place.Target : std::string());
+    Prepared.push_back(std::move(place));
+}
+
+// One file written twice by a run would lose the first text.
+void Check_Targets_Differ(const Placements& places) {
+    std::vector<const std::string*> targets;
+    targets.reserve(places.size());
+    for (const Placement& place : places) targets.push_back(&place.Target);
+    std::sort(targets.begin(), targets.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    const auto twice = std::adjacent_find(targets.begin(), targets.end(),
+                                          [](const std::string* a, const std::string* b) { return *a == *b; });
+    if (twice != targets.end()) Ada::Raise(Ada::Use_Error, "File " + Simple_Name(**twice) + " would be written twice");
+}
+
+void Commit(Placements& places) {
+    Check_Targets_Differ(places);
+    Remove_Dead_Temporaries();
+    for (Placement& place : places)
+        if (place.Kind == Staged_Kind::Rewritten_Source) Make_Backup(place);
+    // New files first: a source is replaced only once everything else stands.
+    for (Placement& place : places)
+        if (place.Kind == Staged_Kind::New_File) Place(place);
+    for (Placement& place : places)
+        if (place.Kind == Staged_Kind::Rewritten_Source) Place(place);
+}
+
+// The run's staged files, their temporaries and its view of the directories are gone.
+void Forget_Run() {
+    Staging = {};
+    Prepared.clear();
+    Forget_Directories();
 }
 
 }  // namespace
 
 void Stage_File(const std::string& path, Staged_Kind kind) {
     Flush_Line();
-    Staged.push_back({path, kind, {}});
+    Prepare_Staged_File();
+    Staging = {path, kind, {}};
     Current_Output = Staged_Output;
 }
 
 std::string Resolved_Source(const std::string& path) {
+    const std::string& directory = Resolved_Directory(Directory_Of(path));
+    const std::string name = Simple_Name(path);
+    const Directory_Listing& listing = Listing(directory);
+    const auto entry = listing.Kept.find(name);
+    // A plain entry of a resolved directory is resolved already.
+    if (listing.Readable && (entry == listing.Kept.end() || (entry->second != DT_LNK && entry->second != DT_UNKNOWN))) {
+        return Join(directory, name);
+    }
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
+std::string Backup_Of(const std::string& source) {
+    return Resolved_Source(source) + Backup_Suffix;
+}
+
 bool Has_Backup(const std::string& source) {
-    struct stat st;
-    return ::lstat((Resolved_Source(source) + ".orig").c_str(), &st) == 0;
+    return Backup_Exists(Backup_Of(source));
+}
+
+bool Backup_Holds_Source(const std::string& source) {
+    const std::string resolved = Resolved_Source(source);
+    const std::string backup = resolved + Backup_Suffix;
+    return Backup_Exists(backup) && Holds_Same_Bytes(resolved, backup);
 }
 
 void Commit_Staged_Files() {
     Set_Output(Standard_Output);
-    std::vector<Staged_File> files = std::move(Staged);
-    Staged.clear();
-
-    std::vector<Placement> places(files.size());
+    Last_Commit.clear();
     try {
-        for (size_t i = 0; i < files.size(); ++i) {
-            Placement& place = places[i];
-            place.Kind = files[i].Kind;
-            if (place.Kind == Staged_Kind::Rewritten_Source) {
-                place.Target = Resolved_Source(files[i].Path);
-            } else {
-                place.Target = files[i].Path;
-                Check_New_File_Target(place.Target);
-            }
-        }
-        for (size_t i = 0; i < files.size(); ++i) {
-            File_Descriptor fd;
-            const std::string temporary = Create_Temporary(places[i].Target, fd);
-            // A rewritten source keeps who may read it.
-            struct stat st;
-            if (places[i].Kind == Staged_Kind::Rewritten_Source && ::stat(places[i].Target.c_str(), &st) == 0) {
-                (void)::fchmod(fd, st.st_mode & 07777);
-            }
-            Write_New_File(temporary, fd, files[i].Text, Ada::Device_Error, "Cannot write", places[i].Target);
-            places[i].Temporary = temporary;
-        }
-        for (Placement& place : places) {
-            if (place.Kind == Staged_Kind::Rewritten_Source) {
-                Make_Backup(place.Target, place.Target + ".orig");
-                place.Backup = place.Target + ".orig";
-            } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
-                // The file replaced is kept under another name until the commit holds.
-                const std::string aside = place.Temporary + "-replaced";
-                if (::link(place.Target.c_str(), aside.c_str()) != 0) {
-                    if (std::rename(place.Target.c_str(), aside.c_str()) != 0) {
-                        Fail(Ada::Use_Error, "Cannot replace", place.Target, errno);
-                    }
-                    place.Aside_Moved = true;
-                }
-                place.Aside = aside;
-            }
-        }
-        // New files first: a source is replaced only once everything else stands.
-        for (Placement& place : places)
-            if (place.Kind == Staged_Kind::New_File) Place(place);
-        for (Placement& place : places)
-            if (place.Kind == Staged_Kind::Rewritten_Source) Place(place);
+        Prepare_Staged_File();
+        Commit(Prepared);
     } catch (...) {
-        Undo(places);
+        Undo(Prepared);
+        Forget_Run();
         throw;
     }
-    for (const Placement& place : places)
-        if (!place.Aside.empty()) (void)::unlink(place.Aside.c_str());
+    Last_Commit = std::move(Prepared);
+    Forget_Run();
+}
+
+void Undo_Commit() {
+    Undo(Last_Commit);
+    Last_Commit.clear();
 }
 
 void Discard_Staged_Files() {
@@ -373,7 +586,8 @@ void Discard_Staged_Files() {
         Line_Length = 0;
         Current_Output = Standard_Output;
     }
-    Staged.clear();
+    Undo(Prepared);  // nothing is placed yet: only temporaries go
+    Forget_Run();
     Indentation = 0;  // a conversion stopped half-way left its own
 }
 

@@ -43,34 +43,56 @@ void Write_Line(std::string_view text);
 void New_Line();
 
 // ---- Staged output ----------------------------------------------------------
-// The files of one conversion are made whole in memory and reach the disk
-// together or not at all, so that no failure leaves a source half-written.
+// The files of a whole run reach the disk together or not at all, so that no
+// failure leaves the program half-converted. Each staged file is made in
+// memory, then written to a temporary file beside its target (a hidden
+// ".<name>.pravik-<pid>-<n>") as soon as the next one is staged; nothing
+// replaces a file of the program before the commit.
 
 enum class Staged_Kind {
     Rewritten_Source,  // replaces a source, which is kept as its backup
-    New_File,          // created, or replacing a file of that name without backup
+    New_File,          // created where no file stands, or left as it is when the
+                       // file there holds exactly its bytes
 };
 
-// Makes a new, empty in-memory file the current output.
+// Makes a new, empty in-memory file the current output; the file staged
+// before it goes to its temporary file. A new file whose target exists and
+// holds other bytes raises an error naming it.
 void Stage_File(const std::string& path, Staged_Kind kind);
 
 // The path at which a source is backed up and rewritten: its own, with every
-// symbolic link resolved, so that a link stays a link.
+// symbolic link resolved, so that a link stays a link. Each directory is
+// resolved and read once per run; a file that is itself a link is resolved
+// on its own.
 std::string Resolved_Source(const std::string& path);
 
-// Whether the source's backup exists already (at its resolved path).
+// The name of the source's backup (at its resolved path), and whether it
+// exists already.
+std::string Backup_Of(const std::string& source);
 bool Has_Backup(const std::string& source);
 
-// Writes the staged files: each to a temporary file beside its target; then
-// each rewritten source is backed up (a hard link, or a copy where links are
-// refused; an existing backup is never replaced); then every temporary is
-// renamed over its target. At every instant each source's bytes are at its
-// path or at its backup. On any failure what was done is undone, the staged
-// files are dropped and an error naming the file and the system's reason is
-// raised. The writer's output goes back to standard output.
+// Whether the source's backup exists and holds exactly the source's bytes, as
+// a run killed between making the backup and replacing the source leaves it.
+bool Backup_Holds_Source(const std::string& source);
+
+// Writes the run's files: first every temporary file that a run killed
+// before its end left in the directories this run read or writes (its
+// process gone) is removed; then each rewritten source is backed up (a hard
+// link, or a copy where links are refused; an existing backup is kept only
+// when it holds the source's bytes); then every temporary is renamed over its
+// target, new files first (never over a file that appeared meanwhile). A
+// rewritten file keeps its permission bits and, where the process may set
+// them, its owner and group. At every instant each source's bytes are at its
+// path or at its backup. On any failure what was done is undone, the
+// temporaries are removed and an error naming the file and the system's
+// reason is raised. The writer's output goes back to standard output.
 void Commit_Staged_Files();
 
-// Drops the staged files, writing nothing.
+// Puts back every file of the last commit as it was before it: for a run
+// that fails once its files are written.
+void Undo_Commit();
+
+// Drops the staged files and their temporaries, writing nothing.
 void Discard_Staged_Files();
 
 // The text without its leading and trailing blanks (only the blank, byte 32).

@@ -124,6 +124,15 @@ Task_Priority Get_Task_Priority(const Task_Body& task);
 // Writes one task body's conversion at the current indentation and returns there.
 void Process_Task_Body(const Task_Body& task);
 
+// The two files of the package Main_Task_<Main> that the conversion of the
+// main procedure (its unit's root node) writes, beside the main source.
+struct Main_Task_Files {
+    std::string Body;
+    std::string Spec;
+};
+// Raises, as the conversion does, when the unit names no main subprogram.
+Main_Task_Files Get_Main_Task_Files(const Ada_Node& root);
+
 // Converts the project's main procedure (its unit's root node).
 void Process_Main_Procedure(const Ada_Node& root);
 // Converts a unit that holds task bodies.

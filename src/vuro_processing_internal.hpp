@@ -49,8 +49,9 @@ void Write_Main_Loop_Statements(const Libadalang::Analysis::Stmt_List& stmts, in
 void Write_Task_Object(const std::string& object, const std::string& init, const std::string& body,
                        const Task_Priority& priority);
 
-// Keeps the unit's present text, which the priority lookup then reads in
-// place of the unit that this run rewrites; the first text kept for a file stays.
+// Marks the unit's file as rewritten by this run: the priority lookup then
+// reads the file, which holds its former text until the run's end, in place
+// of the rewritten unit.
 void Remember_Original_Text(const Libadalang::Analysis::Analysis_Unit& unit);
 
 }  // namespace Vuro_Processing::Internal

@@ -58,9 +58,16 @@ std::string Default_File_Stem(const std::string& unit_name) {
     return stem;
 }
 
-}  // namespace
+// The names that the conversion of the main procedure derives from its unit.
+struct Main_Names {
+    Subp_Body Subprogram;
+    std::string Unit_Name;   // as written after "end", else as in its specification
+    std::string Identifier;  // a child unit's name with "_" in place of its dots
+    std::string Package_Name;
+    Main_Task_Files Files;
+};
 
-void Process_Main_Procedure(const Ada_Node& root) {
+Main_Names Get_Main_Names(const Ada_Node& root) {
     // A main source that could not be read has no tree, and so no file name here.
     if (root.Is_Null()) Ada::Raise(Ada::Program_Error, "The main source holds no subprogram body to convert");
     const std::string main_path = root.Unit().Get_Filename();
@@ -69,33 +76,49 @@ void Process_Main_Procedure(const Ada_Node& root) {
         Ada::Raise(Ada::Program_Error,
                    "File " + Simple_Name(main_path) + " holds no subprogram body to convert");
     }
-    const Subp_Body subprogram = found.As_Subp_Body();
+    Main_Names names;
+    names.Subprogram = found.As_Subp_Body();
+    const Subp_Body& subprogram = names.Subprogram;
 
-    // The unit's name as it is written after "end", else as in its specification.
-    std::string unit_name = Get_Proc_Name(subprogram);
-    std::string identifier = Compact_Name(subprogram.F_End_Name());
-    if (unit_name.empty()) {
-        unit_name = Helper::Get_Node_As_String(subprogram.F_Subp_Spec().F_Subp_Name());
-        identifier = Compact_Name(subprogram.F_Subp_Spec().F_Subp_Name());
+    names.Unit_Name = Get_Proc_Name(subprogram);
+    names.Identifier = Compact_Name(subprogram.F_End_Name());
+    if (names.Unit_Name.empty()) {
+        names.Unit_Name = Helper::Get_Node_As_String(subprogram.F_Subp_Spec().F_Subp_Name());
+        names.Identifier = Compact_Name(subprogram.F_Subp_Spec().F_Subp_Name());
     }
-    if (identifier.empty()) {
+    if (names.Identifier.empty()) {
         Ada::Raise(Ada::Program_Error,
                    "File " + Simple_Name(main_path) + " holds no name for its main subprogram");
     }
-    // A child unit's name gives identifiers with "_" in place of its dots.
-    for (char& c : identifier) {
+    for (char& c : names.Identifier) {
         if (c == '.') c = '_';
     }
 
-    const std::string package_name = "Main_Task_" + identifier;
+    names.Package_Name = "Main_Task_" + names.Identifier;
     // The package's files as GNAT names them by default, beside the main
     // source, where the project that builds the main finds them.
-    const std::string file_stem = Default_File_Stem(package_name);
-    const std::string body_file = file_stem + ".adb";
-    const std::string spec_file = file_stem + ".ads";
+    const std::string file_stem = Default_File_Stem(names.Package_Name);
     const std::filesystem::path directory = std::filesystem::path(main_path).parent_path();
-    const std::string init = identifier + "_Init";
-    const std::string loop_body = identifier + "_Body";
+    names.Files = {(directory / (file_stem + ".adb")).string(), (directory / (file_stem + ".ads")).string()};
+    return names;
+}
+
+}  // namespace
+
+Main_Task_Files Get_Main_Task_Files(const Ada_Node& root) {
+    return Get_Main_Names(root).Files;
+}
+
+void Process_Main_Procedure(const Ada_Node& root) {
+    const Main_Names names = Get_Main_Names(root);
+    const Subp_Body& subprogram = names.Subprogram;
+    const std::string& unit_name = names.Unit_Name;
+    const std::string& package_name = names.Package_Name;
+    const std::string main_path = root.Unit().Get_Filename();
+    const std::string body_file = Simple_Name(names.Files.Body);
+    const std::string spec_file = Simple_Name(names.Files.Spec);
+    const std::string init = names.Identifier + "_Init";
+    const std::string loop_body = names.Identifier + "_Body";
 
     // The reduced main procedure.
     Vuro_IO::Stage_File(main_path, Vuro_IO::Staged_Kind::Rewritten_Source);
@@ -118,7 +141,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     // The package body that runs the former procedure as a one-shot task.
     std::cout << "  Creating " << body_file << '\n';
-    Vuro_IO::Stage_File((directory / body_file).string(), Vuro_IO::Staged_Kind::New_File);
+    Vuro_IO::Stage_File(names.Files.Body, Vuro_IO::Staged_Kind::New_File);
     Process_Package_Prelude(root);
     Vuro_IO::New_Line();
     Helper::Write_Package_Body_Header(package_name);
@@ -156,7 +179,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     const Task_Priority aspect = Get_Priority_Aspect(subprogram);
     const Task_Priority priority = aspect.Is_Given() ? aspect : Get_Priority_Pragma(decls);
-    Write_Task_Object("Task_" + identifier, init, loop_body, priority);
+    Write_Task_Object("Task_" + names.Identifier, init, loop_body, priority);
     Vuro_IO::New_Line();
     Vuro_IO::Remove_Indentation();
     Vuro_IO::Remove_Indentation();
@@ -165,7 +188,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     // Its specification, which only asks for the body's elaboration.
     std::cout << "  Creating " << spec_file << '\n';
-    Vuro_IO::Stage_File((directory / spec_file).string(), Vuro_IO::Staged_Kind::New_File);
+    Vuro_IO::Stage_File(names.Files.Spec, Vuro_IO::Staged_Kind::New_File);
     Helper::Write_Package_Spec_Header(package_name);
     Vuro_IO::Write_Indentation();
     Vuro_IO::New_Line();

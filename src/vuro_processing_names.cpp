@@ -1,12 +1,12 @@
 // Task and procedure names, and the priority lookup.
 #include "vuro_processing.hpp"
 
+#include <functional>
 #include <iostream>
-#include <map>
+#include <unordered_set>
 
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
-#include "langkit_support/text.hpp"
 #include "libadalang/common.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
@@ -28,13 +28,19 @@ namespace {
     Ada::Raise(Ada::Constraint_Error, "bad input for 'Value: \"" + shown + "\"");
 }
 
-// Search_Priority of Get_Task_Priority: the first declaration named Name decides.
-Task_Priority Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
+// The first of the single task declarations named Name; the null node when none is.
+Single_Task_Decl Find_Declaration(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
     for (const Ada_Node& decl : decls) {
         const Single_Task_Decl task = decl.As_Single_Task_Decl();
-        if (Get_Task_Name(task) == name) return Get_Declared_Priority(task);
+        if (Get_Task_Name(task) == name) return task;
     }
     return {};
+}
+
+// Search_Priority of Get_Task_Priority: the first declaration named Name decides.
+Task_Priority Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
+    const Single_Task_Decl task = Find_Declaration(decls, name);
+    return task.Is_Null() ? Task_Priority{} : Get_Declared_Priority(task);
 }
 
 // An integer literal, possibly with a sign: what 'Value reads.
@@ -64,29 +70,32 @@ std::string Spec_File(const LAL::Analysis_Unit& unit) {
     return Vuro_Utils::Corresponding_Spec(unit.Get_Filename());
 }
 
-// The texts of the units as they were before this run rewrote them, each
-// parsed on first need in a context of its own, so that the shared context
-// keeps the rewritten tree.
-struct Original_Text {
-    std::string Charset;
-    std::string Bytes;
-    LAL::Analysis_Unit Unit;
-};
-
-std::map<std::string, Original_Text>& Originals() {
-    static std::map<std::string, Original_Text> originals;
-    return originals;
+// Files read as they stand on disk, each parsed on first need into a context
+// of its own, so that the shared context keeps the trees this run rewrote.
+LAL::Analysis_Unit Unit_On_Disk(const std::string& file) {
+    static const LAL::Analysis_Context context = LAL::Create_Context(Source_Charset);
+    return context.Get_From_File(file);
 }
 
+// The files whose units this run rewrote, by the hash of their names; none
+// is written before the run's end, so each still holds its former text. A
+// file taken for one by a clash of hashes is read from disk too, where it
+// holds the very text of its unit: a run may rewrite thousands of files.
+std::unordered_set<size_t>& Rewritten_Files() {
+    static std::unordered_set<size_t> files;
+    return files;
+}
+
+// The unit of File as it was before this run rewrote it; the null unit when
+// the run did not.
 LAL::Analysis_Unit Original_Unit(const std::string& file) {
-    const auto found = Originals().find(file);
-    if (found == Originals().end()) return {};
-    Original_Text& original = found->second;
-    if (original.Unit.Is_Null()) {
-        original.Unit = LAL::Create_Context(original.Charset)
-                            .Get_From_Buffer(file, original.Charset, original.Bytes);
-    }
-    return original.Unit;
+    return Rewritten_Files().contains(std::hash<std::string>{}(file)) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
+}
+
+// An earlier run that rewrote File left its former text in its backup; the
+// null unit when there is none.
+LAL::Analysis_Unit Backup_Unit(const std::string& file) {
+    return Vuro_IO::Has_Backup(file) ? Unit_On_Disk(Vuro_IO::Backup_Of(file)) : LAL::Analysis_Unit();
 }
 
 }  // namespace
@@ -108,10 +117,7 @@ bool Is_Priority_Pragma(const Ada_Node& node) {
 }
 
 void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
-    const std::string file = unit.Get_Filename();
-    if (Originals().contains(file)) return;
-    const std::string charset = unit.Get_Charset();
-    Originals()[file] = {charset, Langkit_Support::Text::Encode(unit.Text(), charset), {}};
+    Rewritten_Files().insert(std::hash<std::string>{}(unit.Get_Filename()));
 }
 
 }  // namespace Internal
@@ -270,6 +276,13 @@ Task_Priority Get_Task_Priority(const Task_Body& task) {
     const LAL_Extensions::Ada_Node_Array decls =
         LAL_Extensions::Find_All(spec_unit.Root(), Common::Ada_Single_Task_Decl);
     Vuro_Utils::Show_Diagnostics(spec_unit);
+    if (original.Is_Null() && Find_Declaration(decls, name).Is_Null()) {
+        // A run that stopped half-way may have rewritten the specification only.
+        const LAL::Analysis_Unit backup = Backup_Unit(spec);
+        if (!backup.Is_Null()) {
+            return Search_Priority(LAL_Extensions::Find_All(backup.Root(), Common::Ada_Single_Task_Decl), name);
+        }
+    }
     return Search_Priority(decls, name);
 }
 }  // namespace Vuro_Processing

@@ -101,12 +101,6 @@ std::vector<std::string> Directory::List() const {
     return names;
 }
 
-std::map<std::string, std::string> Snapshot(const Directory& dir) {
-    std::map<std::string, std::string> tree;
-    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : dir.Read(path);
-    return tree;
-}
-
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
            const std::string& working_directory, int timeout_seconds) {
     int out_pipe[2];
@@ -203,6 +197,12 @@ std::string Pravik_Path() { return std::string(BUILD_DIR) + "/src/pravik"; }
 Result Run_Pravik(const Directory& dir, const std::vector<std::string>& arguments,
                   int timeout_seconds) {
     return Run(Pravik_Path(), arguments, dir.Path(), timeout_seconds);
+}
+
+Tree Snapshot(const Directory& dir) {
+    Tree tree;
+    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : dir.Read(path);
+    return tree;
 }
 
 }  // namespace Scratch

@@ -72,10 +72,10 @@ private:
     std::string root_;
 };
 
-// Every entry under Dir's root, as List names them, with a file's bytes (a
-// directory's are empty): equal snapshots mean nothing changed, byte for byte,
-// and no entry came or went.
-std::map<std::string, std::string> Snapshot(const Directory& dir);
+// Every entry under a root with its content (empty for a directory), to
+// compare a tree before and after a run.
+using Tree = std::map<std::string, std::string>;
+Tree Snapshot(const Directory& dir);
 
 struct Result {
     std::string Out;

@@ -2,7 +2,9 @@
 // byte for byte at its path or, once its conversion is complete, at its
 // backup; no half-written file or temporary is left behind.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -13,7 +15,8 @@
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;
+using Scratch::Snapshot;
+using Scratch::Tree;
 
 const std::string Program = std::string(TESTS_DIR) + "/fixtures/conversions/program";
 
@@ -103,9 +106,12 @@ TEST(Conversion_Safety, Failures_And_Repeated_Runs_Lose_No_Original) {
         {"a unit with syntax errors holds a task body", {Scratch::File("valves.adb", Valves_With_Syntax_Error)},
          [](const Scratch::Directory& dir) { return Scratch::Run_Pravik(dir, {"app.gpr"}); }, 1,
          "raised PROGRAM_ERROR : File valves.adb has syntax errors and is not converted", {"valves.adb"}},
-        {"a backup exists already", {Scratch::File("pumps.adb.orig", "an earlier backup\n")},
-         [](const Scratch::Directory& dir) { return Scratch::Run_Pravik(dir, {"app.gpr"}); }, 0,
-         "  Skipped: pumps.adb.orig already exists\n", {"pumps.adb"}},
+        {"a backup that the tool did not make exists already",
+         {Scratch::File("pumps.adb.orig", "an earlier backup\n")},
+         [](const Scratch::Directory& dir) { return Scratch::Run_Pravik(dir, {"app.gpr"}); }, 1,
+         "raised STORAGE_ERROR : File pumps.adb cannot be backed up: pumps.adb.orig already exists and differs "
+         "from it\n",
+         {"app.adb", "pumps.adb", "pumps.ads"}},
         // The reading end is closed before the run starts: its first report
         // fails, before anything is touched.
         {"standard output is a closed pipe", {},
@@ -155,20 +161,23 @@ TEST(Conversion_Safety, Second_Run_Over_A_Converted_Program_Changes_Nothing) {
     const Tree converted = Snapshot(dir);
     const Scratch::Result again = Scratch::Run_Pravik(dir, {"app.gpr"});
     EXPECT_EQ(again.Status, 0);
-    EXPECT_EQ(again.Out.rfind("Processing file: app.adb\n  Skipped: app.adb.orig already exists\n", 0), 0u)
+    EXPECT_EQ(again.Out.rfind("Processing file: app.adb\n  Skipped: converted by an earlier run (app.adb.orig)\n"
+                              "Processing file: main_task_app.adb\n"
+                              "  Skipped: written by the conversion of app.adb\n", 0),
+              0u)
         << again.Out;
     EXPECT_EQ(Snapshot(dir), converted);
 }
 
-// A run stopped by a faulty source converts what came before; once the
-// source is mended, a second run converts the rest and keeps the backups.
+// A run stopped by a faulty source writes nothing; once the source is
+// mended, the next run converts the whole program.
 TEST(Conversion_Safety, Run_Again_After_The_Cause_Of_A_Stop_Is_Mended) {
     Scratch::Directory dir(Scratch::Fixture_Files(Program));
     const Tree original = Snapshot(dir);
     dir.Add(Scratch::File("valves.adb", Valves_With_Syntax_Error));
+    const Tree faulty = Snapshot(dir);
     EXPECT_EQ(Scratch::Run_Pravik(dir, {"app.gpr"}).Status, 1);
-    EXPECT_TRUE(dir.Exists("pumps.adb.orig"));
-    EXPECT_FALSE(dir.Exists("valves.adb.orig"));
+    EXPECT_EQ(Snapshot(dir), faulty);
 
     dir.Add(Scratch::File("valves.adb", original.at("valves.adb")));
     const Scratch::Result again = Scratch::Run_Pravik(dir, {"app.gpr"});
@@ -177,11 +186,18 @@ TEST(Conversion_Safety, Run_Again_After_The_Cause_Of_A_Stop_Is_Mended) {
 }
 
 // A rewritten source keeps its permission bits, so that a private source
-// does not become readable by others; its backup is the original itself.
-TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions) {
+// does not become readable by others, and its owner and group (run as root,
+// over another user's files), so that its owner can still read it; its
+// backup is the original itself.
+TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions_And_Owner) {
     Scratch::Directory dir(Scratch::Fixture_Files(Program));
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool as_root = ::geteuid() == 0 && nobody != nullptr;
+    const uid_t owner = as_root ? nobody->pw_uid : ::geteuid();
+    const gid_t group = as_root ? nobody->pw_gid : ::getegid();
     ASSERT_EQ(::chmod(dir.Path("pumps.adb").c_str(), 0640), 0);
     ASSERT_EQ(::chmod(dir.Path("pumps.ads").c_str(), 0600), 0);
+    for (const std::string& path : dir.List()) ASSERT_EQ(::lchown(dir.Path(path).c_str(), owner, group), 0) << path;
     ASSERT_EQ(Scratch::Run_Pravik(dir, {"app.gpr"}).Status, 0);
     for (const auto& [file, mode] : {std::pair{"pumps.adb", 0640}, {"pumps.ads", 0600}}) {
         SCOPED_TRACE(file);
@@ -190,6 +206,9 @@ TEST(Conversion_Safety, Rewritten_Source_Keeps_Its_Permissions) {
         ASSERT_EQ(::stat(dir.Path(std::string(file) + ".orig").c_str(), &backup), 0);
         EXPECT_EQ(converted.st_mode & 07777, static_cast<mode_t>(mode));
         EXPECT_EQ(backup.st_mode & 07777, static_cast<mode_t>(mode));
+        EXPECT_EQ(converted.st_uid, owner);
+        EXPECT_EQ(converted.st_gid, group);
+        EXPECT_EQ(backup.st_uid, owner);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "gnat_check.hpp"
 #include "scratch.hpp"
 #include "vuro_processing.hpp"
 
@@ -29,44 +30,8 @@ std::string Expected(const std::string& fixture, const std::string& file) {
     return Scratch::Read_File(fs::path(Fixtures) / fixture / "expected" / file);
 }
 
-// Ada 2012, as the fixtures are written.
-const std::vector<std::string> Ada_2012 = {"-gnat2012"};
-
-// Every Ada source of the directory whose path starts with Only and that is
-// not a backup, compiled for checking only with Flags, with the kernel's
-// stand-in, the fixtures' support packages and every directory of the tree
-// on the search path; the compiler's report on failure.
-std::string Compile_Errors(const Scratch::Directory& dir, const std::vector<std::string>& flags = Ada_2012,
-                           const std::string& only = "") {
-    std::vector<std::string> arguments = {"-c", "-gnatc"};
-    arguments.insert(arguments.end(), flags.begin(), flags.end());
-    arguments.push_back("-I" + dir.Path());
-    for (const std::string& path : dir.List()) {
-        if (path.ends_with("/")) arguments.push_back("-I" + dir.Path(path));
-    }
-    arguments.push_back("-I" + Fixtures + "/support");
-    std::string errors;
-    for (const std::string& path : dir.List()) {
-        const bool ada = path.ends_with(".adb") || path.ends_with(".ads");
-        if (!ada || !path.starts_with(only)) continue;
-        std::vector<std::string> command = arguments;
-        command.push_back(path);
-        Scratch::Result run = Scratch::Run("/usr/bin/gcc", command, dir.Path());
-        if (run.Status != 0) errors += path + ":\n" + run.Out + run.Err;
-    }
-    return errors;
-}
-
-// A program's path as PATH finds it; empty when it is not there.
-std::string On_Path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path == nullptr ? "" : path);
-    for (std::string directory; std::getline(directories, directory, ':');) {
-        const fs::path candidate = fs::path(directory.empty() ? "." : directory) / program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
+using Gnat_Check::Compile_Errors;
+using Gnat_Check::On_Path;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -483,9 +448,10 @@ TEST(Package_Body_Conversion, Unit_Without_Package_Body_Is_Refused_Untouched) {
     }
 }
 
-// Whatever stands at the backup path, even a directory, means an earlier run
-// converted the source: it is skipped and nothing is touched.
-TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
+// Whatever stands at the backup path of a source that still needs converting,
+// even a directory, was not made by this tool: the run stops, naming it, and
+// nothing is touched.
+TEST(Conversions, Foreign_Backup_Stops_The_Run_Untouched) {
     const std::string gpr = "project M is\n   for Main use (\"m.adb\");\nend M;\n";
     const std::string body = "package body P is\n   task body W is\n   begin\n      null;\n   end W;\nend P;\n";
     const std::string spec = "package P is\n   task W;\nend P;\n";
@@ -516,8 +482,9 @@ TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
         Scratch::Directory dir(c.entries);
         const std::vector<std::string> before = dir.List();
         Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
-        EXPECT_EQ(run.Status, 0);
-        EXPECT_EQ(run.Out, std::string(c.output) + "  Skipped: " + c.file + ".orig already exists\n\nDone.\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, std::string(c.output) + "raised STORAGE_ERROR : File " + c.file +
+                               " cannot be backed up: " + c.file + ".orig already exists and differs from it\n\n");
         EXPECT_EQ(dir.Read(c.file), c.content);
         EXPECT_EQ(dir.List(), before);
     }
@@ -525,10 +492,11 @@ TEST(Conversions, Existing_Backup_Skips_The_Source_Untouched) {
 
 // The body comes first in the source list, so the lookup parses the spec from
 // disk and prints its diagnostics while the task is being converted; the
-// spec itself, with its syntax error, is then refused.
+// spec itself, with its syntax error, is then refused, and the run with it.
 TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context) {
     Scratch::Directory dir(Fixture_Entries("spec_error"));
     const std::string spec = dir.Read("radio.ads");
+    const std::string body = dir.Read("radio.adb");
     Scratch::Result run = Scratch::Run_Pravik(dir);
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_GE(lines.size(), 6u) << run.Out;
@@ -540,11 +508,10 @@ TEST(Package_Body_Conversion, Priority_Lookup_Reads_The_Spec_Through_The_Context
     EXPECT_TRUE(tail.ends_with("raised PROGRAM_ERROR : File radio.ads has syntax errors and is not "
                                "converted\n\n"))
         << tail;
-    // The priority still came from the declaration the parser recovered.
-    EXPECT_TRUE(Has_Line(dir.Read("radio.adb"), "      (Receiver_Init'Access, Receiver_Body'Access,  6);"));
-    // The faulty spec and its backup path stay untouched.
+    // The whole program stays as it was.
     EXPECT_EQ(dir.Read("radio.ads"), spec);
-    EXPECT_FALSE(dir.Exists("radio.ads.orig"));
+    EXPECT_EQ(dir.Read("radio.adb"), body);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"radio.adb", "radio.ads"}));
 }
 
 // ---- Specification rewriting -------------------------------------------------
@@ -927,14 +894,6 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          {"with Main_Task_Blink;"},
          {"package body Main_Task_Blink is"},
          {}},
-        {"package files overwritten",
-         {Scratch::File("m.gpr", project),
-          Scratch::File("blink.adb", "procedure Blink is\nbegin\n   null;\nend Blink;\n"),
-          Scratch::File("main_task_blink.adb", "old body\n"), Scratch::File("main_task_blink.ads", "old spec\n")},
-         "blink.adb", "main_task_blink.adb",
-         {},
-         {"package body Main_Task_Blink is"},
-         {"old body", "old spec"}},
         {"x.adb.adb naming",
          {Scratch::File("m.gpr", "project M is\n   for Main use (\"x.adb.adb\");\n   package Naming is\n"
                                  "      for Body (\"X\") use \"x.adb.adb\";\n   end Naming;\nend M;\n"),

@@ -140,8 +140,8 @@ TEST(Driver, KernelFilesAreSkippedSilently) {
     EXPECT_EQ(run.Status, 0);
 }
 
-// The walk stops at the unit with the task type; what came before stays
-// converted, what comes after is not looked at.
+// The walk stops at the unit with the task type; what came before is not
+// written either, what comes after is not looked at.
 TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
     const std::string earlier_task = "package A is\n   task T;\nend A;\n";
     const std::string nested_task_type =
@@ -164,8 +164,8 @@ TEST(Driver, TaskTypeStopsTheWalkWithItsReport) {
                            Task_Type_Report);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "a.ads.orig", "b.adb", "c.ads"}));
-    EXPECT_EQ(dir.Read("a.ads.orig"), earlier_task);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.ads", "b.adb", "c.ads"}));
+    EXPECT_EQ(dir.Read("a.ads"), earlier_task);
     EXPECT_EQ(dir.Read("b.adb"), nested_task_type);
     EXPECT_EQ(dir.Read("c.ads"), later_task);
 }
@@ -471,12 +471,25 @@ TEST(Driver, EachUnitGoesToTheConversionItNeeds) {
 
 // A report that cannot be written escapes the handler: it goes to standard
 // error and the run ends with status 1, never as a success.
+// It names the system's reason, and the run writes no file.
 TEST(Driver, UnwritableStandardOutputEndsWithStatusOne) {
-    Directory dir({{"a.ads", "package A is end A;\n"}});
-    const auto run = Scratch::Run("/bin/sh", {"-c", "exec \"$0\" > /dev/full", Scratch::Pravik_Path()},
-                                  dir.Path());
-    EXPECT_TRUE(run.Err.starts_with("\nraised ADA.IO_EXCEPTIONS.DEVICE_ERROR")) << run.Err;
-    EXPECT_EQ(run.Status, 1);
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } cases[] = {
+        {"> /dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        Directory dir({{"a.ads", "package A is\n   task T;\nend A;\n"}});
+        const auto run = Scratch::Run(
+            "/bin/sh", {"-c", std::string("exec \"$0\" ") + c.redirection, Scratch::Pravik_Path()}, dir.Path());
+        EXPECT_EQ(run.Err, std::string("\nraised ADA.IO_EXCEPTIONS.DEVICE_ERROR : Cannot write to standard output: ") +
+                               c.reason + "\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"a.ads"});
+    }
 }
 
 // The report line for each kind of error the handler can meet.

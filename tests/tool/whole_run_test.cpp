@@ -1,0 +1,349 @@
+// Whole-program runs of the built tool: a run converts the whole program or
+// writes nothing, a second run changes nothing, no file is replaced without
+// its backup, and an interrupted run finishes on the next run. After the last
+// run of each case every unit compiles and every priority is as written.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gnat_check.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+using Scratch::Entry;
+using Scratch::File;
+
+// A specification sorted before its body (include/ before src/) and a main
+// procedure with a task in its declarative part and one in a block.
+const std::string Radio_Spec =
+    "package Radio is\n   task Receiver with Priority => 6;\n   procedure Tune;\nend Radio;\n";
+const std::string Radio_Body =
+    "package body Radio is\n   Channel : Integer := 0;\n\n   procedure Tune is\n   begin\n"
+    "      Channel := Channel + 1;\n   end Tune;\n\n   task body Receiver is\n   begin\n      loop\n"
+    "         Tune;\n      end loop;\n   end Receiver;\nend Radio;\n";
+const std::string Station_Main =
+    "with Radio;\nprocedure Station with Priority => 3 is\n   task Logger;\n   task body Logger is\n"
+    "   begin\n      null;\n   end Logger;\nbegin\n   declare\n      task Watch;\n      task body Watch is\n"
+    "      begin\n         null;\n      end Watch;\n   begin\n      null;\n   end;\n   loop\n      Radio.Tune;\n"
+    "   end loop;\nend Station;\n";
+const std::string Station_Project =
+    "project Station is\n   for Source_Dirs use (\"include\", \"src\");\n   for Main use (\"station.adb\");\n"
+    "end Station;\n";
+const std::string Mixer_Spec = "package Zz_Mixer is\n   task Blender with Priority => 2;\nend Zz_Mixer;\n";
+const std::string Mixer_Body =
+    "package body Zz_Mixer is\n   task body Blender is\n   begin\n      loop\n         null;\n      end loop;\n"
+    "   end Blender;\nend Zz_Mixer;\n";
+
+std::vector<Entry> Radio() { return {File("include/radio.ads", Radio_Spec), File("src/radio.adb", Radio_Body)}; }
+
+std::vector<Entry> Station() {
+    std::vector<Entry> files = Radio();
+    files.push_back(File("station.gpr", Station_Project));
+    files.push_back(File("src/station.adb", Station_Main));
+    return files;
+}
+
+std::vector<Entry> With(std::vector<Entry> files, const std::vector<Entry>& more) {
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+const std::string Receiver_Priority = "(Receiver_Init'Access, Receiver_Body'Access,  6);";
+const std::string Station_Priority = "(Station_Init'Access, Station_Body'Access,  3);";
+const std::string Blender_Priority = "(Blender_Init'Access, Blender_Body'Access,  2);";
+
+// The id of a process that has ended.
+pid_t Dead_Process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+struct Step {
+    std::function<void(Scratch::Directory&)> Prepare;  // before the run
+    int Status = 0;
+    std::vector<std::string> Reports;  // each found in the output
+    bool Changes_Nothing = false;
+    std::string Fault = {};  // injected by strace into the run's system calls; blanks part several
+    // Without strace: makes the state that the faulty run leaves, in place of the run.
+    std::function<void(Scratch::Directory&)> Simulation = nullptr;
+};
+
+struct Case {
+    const char* Name;
+    std::vector<Entry> Files;
+    std::vector<std::string> Arguments;
+    std::vector<Step> Steps;
+    std::vector<std::pair<std::string, std::string>> Priorities;  // a file and the text it holds at the end
+    bool Same_As_One_Run = false;  // the end is what one clean run of the same program makes
+    std::vector<std::string> Present = {};  // at the end
+    std::vector<std::string> Absent = {};   // at the end
+};
+
+// Runs the tool under strace with its Options. LeakSanitizer cannot work
+// under ptrace: a sanitized build runs without it there.
+Scratch::Result Run_Traced(const Scratch::Directory& dir, std::vector<std::string> options,
+                           const std::vector<std::string>& arguments) {
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    options.insert(options.begin(), {"-f", "-E",
+                                     std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
+                                         ":detect_leaks=0"});
+    options.push_back(Scratch::Pravik_Path());
+    options.insert(options.end(), arguments.begin(), arguments.end());
+    return Scratch::Run("strace", options, dir.Path());
+}
+
+Scratch::Result Run_Step(const Scratch::Directory& dir, const std::vector<std::string>& arguments, const Step& step) {
+    if (step.Fault.empty()) return Scratch::Run_Pravik(dir, arguments);
+    std::vector<std::string> options = {"-o", "/dev/null"};
+    std::istringstream faults(step.Fault);
+    for (std::string fault; std::getline(faults, fault, ' ');) {
+        options.push_back("-e");
+        options.push_back("inject=" + fault);
+    }
+    return Run_Traced(dir, options, arguments);
+}
+
+TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
+    const bool have_strace = !Gnat_Check::On_Path("strace").empty();
+    const std::string dead_temporary = "src/.radio.adb.pravik-" + std::to_string(Dead_Process()) + "-0";
+    const std::string live_temporary = "src/.radio.adb.pravik-" + std::to_string(::getpid()) + "-0";
+    const auto put = [](std::string path, std::string text) {
+        return [path, text](Scratch::Directory& dir) { dir.Add(File(path, text)); };
+    };
+    const Step Converts{};
+    const Step Changes_Nothing{nullptr, 0, {}, true};
+    // A run killed at its first rename has written the main's new files,
+    // linked every source it rewrites to its backup and left the temporaries.
+    const auto killed_before_any_rename = [](Scratch::Directory& dir) {
+        Scratch::Directory converted(Station());
+        ASSERT_EQ(Scratch::Run_Pravik(converted, {"station.gpr"}).Status, 0);
+        for (const char* file : {"src/main_task_station.adb", "src/main_task_station.ads"}) {
+            dir.Add(File(file, converted.Read(file)));
+        }
+        for (const char* file : {"include/radio.ads", "src/radio.adb", "src/station.adb"}) {
+            ASSERT_EQ(::link(dir.Path(file).c_str(), dir.Path(std::string(file) + ".orig").c_str()), 0);
+            dir.Add(File(std::string(file).insert(std::string(file).rfind('/') + 1, ".") + ".pravik-" +
+                             std::to_string(Dead_Process()) + "-0",
+                         converted.Read(file)));
+        }
+    };
+    const auto station_after = [&](const char* name, const Step& first) {
+        return Case{name,
+                    Station(),
+                    {"station.gpr"},
+                    {first, Converts, Changes_Nothing},
+                    {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}},
+                    true};
+    };
+
+    const Case cases[] = {
+        {"an error in the last source, a specification sorted before its body",
+         With(Radio(), {File("include/zz_mixer.ads", Mixer_Spec),
+                        File("src/zz_mixer.adb", Replaced(Mixer_Body, "null;", "null"))}),
+         {},
+         {{nullptr, 1, {"raised PROGRAM_ERROR : File zz_mixer.adb has syntax errors and is not converted\n"}, true},
+          {put("src/zz_mixer.adb", Mixer_Body), 0, {"  - Processing task Blender\n"}}},
+         {{"src/radio.adb", Receiver_Priority}, {"src/zz_mixer.adb", Blender_Priority}}},
+        {"a misspelt task in a body: its specification alone is converted, then the body once mended",
+         With({File("include/radio.ads", Radio_Spec)},
+              {File("src/radio.adb", Replaced(Radio_Body, "task body", "tsak body"))}),
+         {},
+         {{nullptr, 0, {"Processing file: radio.adb\n   ...   but we got diagnostics:\n"}},
+          {put("src/radio.adb", Radio_Body), 0, {"Processing file: radio.adb\n  - Processing task Receiver\n"}}},
+         {{"src/radio.adb", Receiver_Priority}}},
+        {"a unit nested deeper than the parser's limit, its task body lost from the tree",
+         {File("include/radio.ads", Radio_Spec),
+          File("src/radio.adb", Replaced(Radio_Body, "Channel : Integer := 0;",
+                                         "Channel : Integer := " + std::string(500, '(') + "0" +
+                                             std::string(500, ')') + ";"))},
+         {},
+         {{nullptr, 1, {"Nesting too deep", "raised PROGRAM_ERROR : File radio.adb has syntax errors"}, true}},
+         {}},
+        {"two runs over a main with tasks: the second changes nothing",
+         Station(),
+         {"station.gpr"},
+         {Converts,
+          {nullptr, 0,
+           {"Processing file: radio.adb\n  Skipped: converted by an earlier run (radio.adb.orig)\n",
+            "Processing file: radio.ads\n  Skipped: converted by an earlier run (radio.ads.orig)\n",
+            "Processing file: main_task_station.adb\n  Skipped: written by the conversion of station.adb\n"
+            "Processing file: main_task_station.ads\n  Skipped: written by the conversion of station.adb\n",
+            "Processing file: station.adb\n  Skipped: converted by an earlier run (station.adb.orig)\n\nDone.\n"},
+           true}},
+         {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}}},
+        {"the user's own file of the main's new package",
+         With(Station(), {File("src/main_task_station.ads",
+                               "package Main_Task_Station is\n   Started : Boolean := False;\nend Main_Task_Station;\n")}),
+         {"station.gpr"},
+         {{nullptr, 1,
+           {"raised ADA.IO_EXCEPTIONS.USE_ERROR : File main_task_station.ads already exists and was not written by "
+            "this tool\n"},
+           true}},
+         {}},
+        {"a backup that the tool did not make",
+         With(Radio(), {File("src/radio.adb.orig", "-- an editor's backup\n")}),
+         {},
+         {{nullptr, 1,
+           {"raised STORAGE_ERROR : File radio.adb cannot be backed up: radio.adb.orig already exists and differs "
+            "from it\n"},
+           true}},
+         {}},
+        {"a backup that holds the source's bytes is kept",
+         With(Radio(), {File("src/radio.adb.orig", Radio_Body)}),
+         {},
+         {Converts, Changes_Nothing},
+         {{"src/radio.adb", Receiver_Priority}, {"src/radio.adb.orig", Radio_Body}},
+         true},
+        // The renames come in the order of the sources: the specification,
+        // its body, then the main.
+        station_after("a run killed before it replaced any source, then a run",
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=1", killed_before_any_rename}),
+        station_after("a run killed once it replaced the specification alone, then a run",
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=2"}),
+        station_after("a run killed before it replaced the main, then a run",
+                      {nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=3"}),
+        station_after("a rename that fails half-way through the commit undoes those before it",
+                      {nullptr, 1, {"raised ADA.IO_EXCEPTIONS.USE_ERROR : Cannot rewrite radio.adb: "}, true,
+                       "rename:error=EIO:when=2"}),
+        station_after("a file system that refuses hard links gets copied backups",
+                      {nullptr, 0, {}, false, "link:error=EPERM"}),
+        station_after("a file system without renames that never replace",
+                      {nullptr, 0, {}, false, "renameat2:error=EINVAL"}),
+        station_after("a file system without renames that never replace, nor hard links",
+                      {nullptr, 0, {}, false, "renameat2:error=EINVAL link:error=EPERM"}),
+        {"temporaries left by a killed run and by a running one",
+         With(Radio(), {File(dead_temporary, "partial"), File(live_temporary, "being written")}),
+         {},
+         {Converts},
+         {{"src/radio.adb", Receiver_Priority}},
+         false,
+         {live_temporary},
+         {dead_temporary}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool needs_strace = std::any_of(c.Steps.begin(), c.Steps.end(), [](const Step& step) {
+            return !step.Fault.empty() && !step.Simulation;
+        });
+        if (needs_strace && !have_strace) {
+            ADD_FAILURE() << "strace is needed to inject faults into a run (scripts/install-deps.sh)";
+            continue;
+        }
+        Scratch::Directory dir(c.Files);
+        for (const Step& step : c.Steps) {
+            if (step.Prepare) step.Prepare(dir);
+            if (!step.Fault.empty() && !have_strace) {
+                step.Simulation(dir);
+                continue;
+            }
+            const Scratch::Tree before = Scratch::Snapshot(dir);
+            const Scratch::Result run = Run_Step(dir, c.Arguments, step);
+            EXPECT_EQ(run.Status, step.Status) << run.Out << run.Err;
+            for (const std::string& report : step.Reports) {
+                EXPECT_NE(run.Out.find(report), std::string::npos) << report << "\nin:\n" << run.Out;
+            }
+            const Scratch::Tree after = Scratch::Snapshot(dir);
+            if (step.Changes_Nothing) {
+                EXPECT_EQ(after, before);
+            }
+            if (step.Status == 128 + 9) continue;  // killed
+            // A run that ends leaves no temporary of its own.
+            for (const auto& [path, content] : after) {
+                if (path != live_temporary) {
+                    EXPECT_EQ(path.find(".pravik-"), std::string::npos) << path;
+                }
+            }
+        }
+        for (const auto& [file, text] : c.Priorities) {
+            EXPECT_NE(dir.Read(file).find(text), std::string::npos) << file << " lacks " << text << ":\n"
+                                                                     << dir.Read(file);
+        }
+        for (const std::string& path : c.Present) EXPECT_TRUE(dir.Exists(path)) << path;
+        for (const std::string& path : c.Absent) EXPECT_FALSE(dir.Exists(path)) << path;
+        if (c.Same_As_One_Run) {
+            Scratch::Directory reference(c.Files);
+            ASSERT_EQ(Scratch::Run_Pravik(reference, c.Arguments).Status, 0);
+            EXPECT_EQ(Scratch::Snapshot(dir), Scratch::Snapshot(reference));
+        }
+        EXPECT_EQ(Gnat_Check::Compile_Errors(dir), "");
+    }
+}
+
+}  // namespace
+
+// A run whose closing line cannot be written fails, and so it takes back the
+// files it had written.
+TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
+    if (Gnat_Check::On_Path("strace").empty()) GTEST_SKIP() << "strace is needed to make one write fail";
+    // Which write of a clean run is the closing line's, counted, as strace
+    // counts them, in the tool's own process (the project library runs
+    // gnatls in another).
+    Scratch::Directory traced(Station());
+    Scratch::Directory log_dir;
+    const Scratch::Result traced_run =
+        Run_Traced(traced, {"-e", "trace=write", "-o", log_dir.Path("log")}, {"station.gpr"});
+    ASSERT_EQ(traced_run.Status, 0) << traced_run.Err;
+    ASSERT_TRUE(traced_run.Out.ends_with("\nDone.\n"));
+    const std::string trace = log_dir.Read("log");
+    const size_t closing = trace.find(" write(1, \"\\nDone.\\n\"");
+    ASSERT_NE(closing, std::string::npos) << trace;
+    const std::string process = trace.substr(trace.rfind('\n', closing) + 1, closing - trace.rfind('\n', closing) - 1);
+    std::istringstream log(trace.substr(0, closing));
+    int closing_line = 1;
+    for (std::string line; std::getline(log, line);) {
+        if (line.starts_with(process + " write(")) ++closing_line;
+    }
+    ASSERT_GT(closing_line, 0) << log_dir.Read("log");
+
+    Scratch::Directory dir(Station());
+    const Scratch::Tree before = Scratch::Snapshot(dir);
+    const Step failing{nullptr, 1, {}, true, "write:error=EPIPE:when=" + std::to_string(closing_line)};
+    const Scratch::Result run = Run_Step(dir, {"station.gpr"}, failing);
+    EXPECT_EQ(run.Status, 1);
+    // Only that one write fails: the report comes out after it.
+    EXPECT_TRUE(run.Out.ends_with("raised ADA.IO_EXCEPTIONS.DEVICE_ERROR : Cannot write to standard output: Broken "
+                                  "pipe\n\n"))
+        << run.Out;
+    EXPECT_EQ(Scratch::Snapshot(dir), before);
+}
+
+// Root converting another user's program leaves every file that user's,
+// backups copied where links are refused included.
+TEST(Whole_Run, Files_Keep_Their_Owner_Where_Links_Are_Refused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "only root may give files to another user";
+    if (Gnat_Check::On_Path("strace").empty()) GTEST_SKIP() << "strace is needed to refuse links";
+    Scratch::Directory dir(Radio());
+    ASSERT_EQ(::chmod(dir.Path("src/radio.adb").c_str(), 0640), 0);
+    for (const std::string& path : dir.List()) ASSERT_EQ(::lchown(dir.Path(path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const Step refused_links{nullptr, 0, {}, false, "link:error=EPERM"};
+    ASSERT_EQ(Run_Step(dir, {}, refused_links).Status, 0);
+    for (const std::string file : {"src/radio.adb", "src/radio.adb.orig", "include/radio.ads", "include/radio.ads.orig"}) {
+        SCOPED_TRACE(file);
+        struct stat st;
+        ASSERT_EQ(::stat(dir.Path(file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody->pw_uid);
+        EXPECT_EQ(st.st_gid, nobody->pw_gid);
+        EXPECT_EQ(st.st_nlink, 1u);  // a copy, not a link
+        if (file.starts_with("src/")) {
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
+}
