@@ -20,9 +20,8 @@ namespace {
 
 constexpr int Indentation_Modulus = 40;
 constexpr int Indentation_Step = 3;
-// The last position of the buffer is kept for the line feed.
-constexpr int Buffer_Size = 32'767;
-constexpr int Max_Text_Length = Buffer_Size - 1;
+// The longest line GNAT reads, its line end included.
+constexpr size_t Max_Line_Length = 32'766;
 
 constexpr File_Descriptor Standard_Output = 1;
 constexpr File_Descriptor Standard_Error = 2;
@@ -39,19 +38,23 @@ std::vector<Staged_File> Staged;
 
 File_Descriptor Current_Output = 1;
 int Indentation = 0;
-char Line_Buffer[Buffer_Size];
-int Line_Length = 0;  // characters in the buffer, the line feed included once appended
+std::string Line;  // the current, unfinished line, its line end once appended
+
+// Where the text being written comes from: its first line is Origin_Line
+// (0: not known) of Origin_File, and Text_Line counts its line feeds so far.
+std::string Origin_File;
+int Origin_Line = 0;
+int Text_Line = 0;
 
 void End_Line();
 
 [[noreturn]] void Fail_Write() {
     // The failed line is gone; the message goes out through the writer so that
     // it follows the same rules as any other line.
-    Line_Length = 0;
+    Line.clear();
     if (Current_Output != Standard_Error) {
         Current_Output = Standard_Error;
-        static constexpr std::string_view Message = "fatal error: disk full";
-        for (char c : Message) Line_Buffer[Line_Length++] = c;
+        Line = "fatal error: disk full";
         End_Line();  // a failure here comes back through Fail_Write with output already stderr
     }
     std::exit(2);
@@ -67,32 +70,37 @@ void Write_Bytes(const char* bytes, size_t count) {
 }
 
 void Flush_Line() {
-    if (Line_Length == 0) return;
-    const int length = Line_Length;
-    const bool empty_line = length == 1 && Line_Buffer[0] == '\n';
-    if (Indentation == 0 || Indentation + length > Max_Text_Length || empty_line) {
-        Write_Bytes(Line_Buffer, static_cast<size_t>(length));
+    if (Line.empty()) return;
+    const bool empty_line = Line == "\n";
+    // A line that the indentation would push past GNAT's limit goes without it.
+    if (Indentation == 0 || static_cast<size_t>(Indentation) + Line.size() > Max_Line_Length || empty_line) {
+        Write_Bytes(Line.data(), Line.size());
     } else {
         std::string indented(static_cast<size_t>(Indentation), ' ');
-        indented.append(Line_Buffer, static_cast<size_t>(length));
+        indented += Line;
         Write_Bytes(indented.data(), indented.size());
     }
-    Line_Length = 0;
+    Line.clear();
+}
+
+// A line is never split: cut anywhere, a comment's tail would become code
+// and a string literal would no longer parse.
+[[noreturn]] void Refuse_Long_Line(size_t length) {
+    Line.clear();
+    const std::string where = Origin_File.empty() ? std::string("A line")
+                              : Origin_Line == 0  ? "A line of " + Origin_File
+                                                  : "Line " + std::to_string(Origin_Line + Text_Line) + " of " +
+                                                       Origin_File;
+    Ada::Raise(Ada::Program_Error, where + " would be " + std::to_string(length) +
+                                       " characters long once converted, longer than GNAT accepts (" +
+                                       std::to_string(Max_Line_Length - 1) + ")");
 }
 
 void End_Line() {
-    while (Line_Length > 0 && Line_Buffer[Line_Length - 1] == ' ') --Line_Length;
-    Line_Buffer[Line_Length++] = '\n';
+    while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+    if (Line.size() >= Max_Line_Length) Refuse_Long_Line(Line.size());
+    Line += '\n';
     Flush_Line();
-}
-
-void Put_Char(char c) {
-    if (Line_Length == Max_Text_Length) End_Line();
-    if (c == '\n') {
-        End_Line();
-    } else {
-        Line_Buffer[Line_Length++] = c;
-    }
 }
 
 }  // namespace
@@ -132,8 +140,22 @@ void Remove_Indentation() {
                   Indentation_Modulus;
 }
 
+void Set_Origin(const std::string& file, int line) {
+    const size_t slash = file.rfind('/');
+    Origin_File = slash == std::string::npos ? file : file.substr(slash + 1);
+    Origin_Line = line;
+}
+
 void Write_Line(std::string_view text) {
-    for (char c : text) Put_Char(c);
+    Text_Line = 0;
+    size_t start = 0;
+    for (size_t feed = text.find('\n'); feed != std::string_view::npos; feed = text.find('\n', start)) {
+        Line.append(text.substr(start, feed - start));
+        End_Line();
+        ++Text_Line;
+        start = feed + 1;
+    }
+    Line.append(text.substr(start));
     End_Line();
 }
 
@@ -297,6 +319,7 @@ void Place(Placement& place) {
 
 void Stage_File(const std::string& path, Staged_Kind kind) {
     Flush_Line();
+    Set_Origin(path, 0);
     Staged.push_back({path, kind, {}});
     Current_Output = Staged_Output;
 }
@@ -370,7 +393,7 @@ void Commit_Staged_Files() {
 
 void Discard_Staged_Files() {
     if (Current_Output == Staged_Output) {
-        Line_Length = 0;
+        Line.clear();
         Current_Output = Standard_Output;
     }
     Staged.clear();

@@ -1,0 +1,232 @@
+// What a conversion checks before it writes anything: tasks whose container
+// it would drop and names that it would declare twice, which refuse the
+// unit, and whether the unit needs System for a priority.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ada_exception.hpp"
+#include "lal_extensions.hpp"
+#include "libadalang/common.hpp"
+#include "utils_string_utilities.hpp"
+#include "vuro_processing.hpp"
+#include "vuro_processing_internal.hpp"
+
+namespace Vuro_Processing::Internal {
+
+namespace LAL = Libadalang::Analysis;
+namespace Common = Libadalang::Common;
+
+namespace {
+
+int Line_Of(const Ada_Node& node) { return static_cast<int>(node.Sloc_Range().Start.Line); }
+
+std::string Name_Of(const Ada_Node& name) { return Helper::Get_Node_As_String(name); }
+
+// The construct that directly holds Node, as a message names it.
+std::string Container(const Ada_Node& node) {
+    for (Ada_Node up = node.Parent(); !up.Is_Null(); up = up.Parent()) {
+        switch (up.Kind()) {
+            case Common::Ada_Package_Body:
+                return "package " + Name_Of(up.As_Package_Body().F_Package_Name());
+            case Common::Ada_Package_Decl:
+            case Common::Ada_Generic_Package_Internal:
+                return "package " + Name_Of(up.As_Base_Package_Decl().F_Package_Name());
+            case Common::Ada_Subp_Body: {
+                const LAL::Subp_Spec spec = up.As_Subp_Body().F_Subp_Spec();
+                const bool function = spec.F_Subp_Kind().Kind() == Common::Ada_Subp_Kind_Function;
+                return (function ? "function " : "procedure ") + Name_Of(spec.F_Subp_Name());
+            }
+            case Common::Ada_Task_Body:
+                return "task " + Name_Of(up.As_Task_Body().F_Name());
+            case Common::Ada_Protected_Body:
+                return "protected " + Name_Of(up.As_Protected_Body().F_Name());
+            case Common::Ada_Entry_Body:
+                return "entry " + Name_Of(up.As_Entry_Body().F_Entry_Name());
+            case Common::Ada_Decl_Block:
+            case Common::Ada_Begin_Block:
+                return "a block at line " + std::to_string(Line_Of(up));
+            default:
+                break;
+        }
+    }
+    return "the unit";
+}
+
+std::string Lower(std::string name) {
+    Utils::String_Utilities::To_Lower(&name);
+    return name;
+}
+
+// The names declared in one declarative region, each (in lower case, as Ada
+// compares them) with the first declaration that holds it.
+class Region {
+public:
+    // A declaration of the program: its names, an enumeration type's literals too.
+    void Add_Own(const Ada_Node& decl) {
+        if (decl.Is_Null() || !LAL::Is_A<LAL::Basic_Decl>(decl)) return;
+        for (const LAL::Defining_Name& name : decl.P_Defining_Names()) Add_Own_Name(name);
+        if (decl.Kind() != Common::Ada_Type_Decl) return;
+        const LAL::Type_Def definition = decl.As_Type_Decl().F_Type_Def();
+        if (definition.Is_Null() || definition.Kind() != Common::Ada_Enum_Type_Def) return;
+        for (const LAL::Enum_Literal_Decl literal : definition.As_Enum_Type_Def().F_Enum_Literals()) {
+            Add_Own_Name(literal.F_Name());
+        }
+    }
+
+    void Add_Own_Name(const Ada_Node& name) {
+        if (name.Is_Null()) return;
+        holders_.emplace(Lower(Name_Of(name)), "the declaration at " + Simple_Name(name.Unit().Get_Filename()) +
+                                                   ":" + std::to_string(Line_Of(name)));
+    }
+
+    // A name that the conversion declares; What tells where it comes from.
+    void Add_Generated(const std::string& name, const std::string& what) {
+        const std::string described = name + " (" + what + ")";
+        const auto [holder, added] = holders_.emplace(Lower(name), described);
+        if (!added) Refuse(described, holder->second);
+    }
+
+    // A name that the conversion refers to, which a declaration already
+    // held here would stand for instead.
+    void Check_Reference(const std::string& name, const std::string& what) const {
+        const auto holder = holders_.find(Lower(name));
+        if (holder != holders_.end()) Refuse(name + " (" + what + ")", holder->second);
+    }
+
+private:
+    [[noreturn]] static void Refuse(const std::string& described, const std::string& holder) {
+        Ada::Raise(Ada::Program_Error, described + " conflicts with " + holder);
+    }
+
+    std::map<std::string, std::string> holders_;
+};
+
+std::string At_Line(const Ada_Node& node) { return ", line " + std::to_string(Line_Of(node)); }
+
+// The package-level copies of the task's objects and named numbers, its two
+// procedures and its object, in the order they are written.
+void Add_Task_Names(Region& package, const Task_Body& task) {
+    const std::string name = Get_Task_Name(task);
+    const std::string of_task = " of task " + name + At_Line(task.F_Name());
+    for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
+        if (node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl())) continue;
+        if (node.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(node.As_Object_Decl())) {
+            package.Add_Generated(Anonymous_Array_Type_Name(node.As_Object_Decl(), name),
+                                  "the array type of task " + name + "'s " +
+                                      Name_Of(node.P_Defining_Name()) + At_Line(node));
+        }
+        for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
+            package.Add_Generated(name + "_" + Name_Of(id), "task " + name + "'s " + Name_Of(id) + At_Line(id));
+        }
+    }
+    package.Add_Generated(Get_Task_Init_Procedure(task), "the initialisation procedure" + of_task);
+    package.Add_Generated(Get_Task_Main_Loop_Procedure(task), "the body procedure" + of_task);
+    package.Add_Generated(name, "the object" + of_task);
+}
+
+// Inside each procedure, every object and named number of the task is
+// declared again, in order, as a renaming of its copy or a number of its
+// value: a name declared there before would stand for the copy instead.
+void Check_Procedure_Renamings(const Task_Body& task) {
+    const std::string name = Get_Task_Name(task);
+    Region procedure;
+    for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
+        const bool copied = !(node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl()));
+        for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
+            if (copied) {
+                procedure.Check_Reference(name + "_" + Name_Of(id), "task " + name + "'s " + Name_Of(id) + At_Line(id));
+            }
+            procedure.Add_Own_Name(id);
+        }
+    }
+}
+
+}  // namespace
+
+void Check_Tasks_Stand_In_Package(const LAL::Package_Body& package_body, const Ada_Node& declarations) {
+    const LAL_Extensions::Ada_Node_Array tasks =
+        LAL_Extensions::Find_All(package_body.Unit().Root(), [](const Ada_Node& node) {
+            return node.Kind() == Common::Ada_Task_Body || node.Kind() == Common::Ada_Single_Task_Decl;
+        });
+    for (const Ada_Node& task : tasks) {
+        if (!declarations.Is_Null() && task.Parent() == declarations) continue;
+        const std::string name = task.Kind() == Common::Ada_Task_Body ? Get_Task_Name(task.As_Task_Body())
+                                                                      : Get_Task_Name(task.As_Single_Task_Decl());
+        Ada::Raise(Ada::Program_Error, "Task " + name + " stands in " + Container(task) +
+                                           ": only tasks declared directly in a package body are converted");
+    }
+}
+
+void Check_Task_Names(const LAL::Package_Body& package_body, const Ada_Node& declarations) {
+    Region package;
+    // The specification's declarations share the body's region; its single
+    // task declarations go.
+    const Ada_Node spec = Library_Item(Package_Spec_Unit(package_body.Unit()).Root());
+    if (!spec.Is_Null() &&
+        (spec.Kind() == Common::Ada_Package_Decl || spec.Kind() == Common::Ada_Generic_Package_Decl)) {
+        if (spec.Kind() == Common::Ada_Generic_Package_Decl) {
+            for (const Ada_Node& formal : spec.As_Generic_Package_Decl().F_Formal_Part().F_Decls()) {
+                package.Add_Own(formal);
+            }
+        }
+        for (const Ada_Node& item : Package_Items(spec)) {
+            if (item.Kind() != Common::Ada_Single_Task_Decl) package.Add_Own(item);
+        }
+    }
+    std::vector<Task_Body> tasks;
+    for (const Ada_Node& item : declarations.Is_Null() ? std::vector<Ada_Node>{} : declarations.Children()) {
+        if (item.Is_Null() || item.Kind() == Common::Ada_Single_Task_Decl) continue;
+        if (item.Kind() == Common::Ada_Task_Body) {
+            tasks.push_back(item.As_Task_Body());
+        } else {
+            package.Add_Own(item);
+        }
+    }
+    for (const Task_Body& task : tasks) {
+        Add_Task_Names(package, task);
+        Check_Procedure_Renamings(task);
+    }
+}
+
+void Check_Main_Names(const Subp_Body& main, const Ada_Node& declarations, const std::string& identifier) {
+    Region package;
+    for (const Ada_Node& item : declarations.Is_Null() ? std::vector<Ada_Node>{} : declarations.Children()) {
+        package.Add_Own(item);
+    }
+    const std::string of_main = " of main procedure " + identifier + At_Line(main.F_Subp_Spec().F_Subp_Name());
+    package.Add_Generated(identifier + "_Init", "the initialisation procedure" + of_main);
+    package.Add_Generated(identifier + "_Body", "the body procedure" + of_main);
+    package.Add_Generated("Task_" + identifier, "the object" + of_main);
+}
+
+std::vector<Ada_Node> Task_Definition_Items(const Ada_Node& root) {
+    std::vector<Ada_Node> items;
+    for (const Ada_Node& task : LAL_Extensions::Find_All(root, Common::Ada_Single_Task_Decl)) {
+        const LAL::Task_Def definition = task.As_Single_Task_Decl().F_Task_Type().F_Definition();
+        if (definition.Is_Null()) continue;
+        for (const Ada_Node& part : {Ada_Node(definition.F_Public_Part()), Ada_Node(definition.F_Private_Part())}) {
+            if (part.Is_Null()) continue;
+            for (const Ada_Node& item : part.As_Declarative_Part().F_Decls().Children()) items.push_back(item);
+        }
+    }
+    return items;
+}
+
+bool Needs_System(const std::vector<Ada_Node>& items, const std::vector<Ada_Node>& roots) {
+    bool needed = false;
+    for (const Ada_Node& item : items) needed = needed || Is_Default_Interrupt_Priority(item);
+    if (!needed) return false;
+    for (const Ada_Node& root : roots) {
+        if (root.Is_Null() || root.Kind() != Common::Ada_Compilation_Unit) continue;
+        for (const Ada_Node& item : root.As_Compilation_Unit().F_Prelude()) {
+            if (item.Kind() != Common::Ada_With_Clause) continue;
+            for (const Ada_Node& name : item.As_With_Clause().F_Packages()) {
+                if (Lower(Name_Of(name)) == "system") return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace Vuro_Processing::Internal
