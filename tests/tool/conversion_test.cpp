@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "gnat_check.hpp"
 #include "scratch.hpp"
 #include "vuro_processing.hpp"
 
@@ -29,33 +30,7 @@ std::string Expected(const std::string& fixture, const std::string& file) {
     return Scratch::Read_File(fs::path(Fixtures) / fixture / "expected" / file);
 }
 
-// Ada 2012, as the fixtures are written.
-const std::vector<std::string> Ada_2012 = {"-gnat2012"};
-
-// Every Ada source of the directory whose path starts with Only and that is
-// not a backup, compiled for checking only with Flags, with the kernel's
-// stand-in, the fixtures' support packages and every directory of the tree
-// on the search path; the compiler's report on failure.
-std::string Compile_Errors(const Scratch::Directory& dir, const std::vector<std::string>& flags = Ada_2012,
-                           const std::string& only = "") {
-    std::vector<std::string> arguments = {"-c", "-gnatc"};
-    arguments.insert(arguments.end(), flags.begin(), flags.end());
-    arguments.push_back("-I" + dir.Path());
-    for (const std::string& path : dir.List()) {
-        if (path.ends_with("/")) arguments.push_back("-I" + dir.Path(path));
-    }
-    arguments.push_back("-I" + Fixtures + "/support");
-    std::string errors;
-    for (const std::string& path : dir.List()) {
-        const bool ada = path.ends_with(".adb") || path.ends_with(".ads");
-        if (!ada || !path.starts_with(only)) continue;
-        std::vector<std::string> command = arguments;
-        command.push_back(path);
-        Scratch::Result run = Scratch::Run("/usr/bin/gcc", command, dir.Path());
-        if (run.Status != 0) errors += path + ":\n" + run.Out + run.Err;
-    }
-    return errors;
-}
+using Gnat_Check::Compile_Errors;
 
 // A program's path as PATH finds it; empty when it is not there.
 std::string On_Path(const std::string& program) {
