@@ -87,10 +87,10 @@ void Flush_Line() {
 // and a string literal would no longer parse.
 [[noreturn]] void Refuse_Long_Line(size_t length) {
     Line.clear();
-    const std::string where = Origin_File.empty() ? std::string("A line")
-                              : Origin_Line == 0  ? "A line of " + Origin_File
-                                                  : "Line " + std::to_string(Origin_Line + Text_Line) + " of " +
-                                                       Origin_File;
+    const std::string file = Origin_File.substr(Origin_File.rfind('/') + 1);
+    const std::string where = file.empty()       ? std::string("A line")
+                              : Origin_Line == 0 ? "A line of " + file
+                                                 : "Line " + std::to_string(Origin_Line + Text_Line) + " of " + file;
     Ada::Raise(Ada::Program_Error, where + " would be " + std::to_string(length) +
                                        " characters long once converted, longer than GNAT accepts (" +
                                        std::to_string(Max_Line_Length - 1) + ")");
@@ -141,8 +141,7 @@ void Remove_Indentation() {
 }
 
 void Set_Origin(const std::string& file, int line) {
-    const size_t slash = file.rfind('/');
-    Origin_File = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (file != Origin_File) Origin_File = file;
     Origin_Line = line;
 }
 

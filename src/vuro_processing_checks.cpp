@@ -58,6 +58,33 @@ std::string Lower(std::string name) {
     return name;
 }
 
+// Who declares a name; the words for it are made only when a conflict is told.
+struct Holder {
+    enum class Role { Own, Copy, Array_Type, Init, Body, Object };
+    Role Kind = Role::Own;
+    Ada_Node Name;   // its defining name; for a copy or an array type, the task object's
+    Ada_Node Owner;  // a generated name's task or main procedure: its name
+    std::string Written;  // a generated name as the conversion writes it
+
+    std::string Described() const {
+        const auto line = [](const Ada_Node& node) { return ", line " + std::to_string(Line_Of(node)); };
+        if (Kind == Role::Own) {
+            return "the declaration at " + Simple_Name(Name.Unit().Get_Filename()) + ":" +
+                   std::to_string(Line_Of(Name));
+        }
+        const std::string owner =
+            (Owner.Parent().Kind() == Common::Ada_Subp_Spec ? "main procedure " : "task ") + Name_Of(Owner);
+        switch (Kind) {
+            case Role::Copy: return Written + " (" + owner + "'s " + Name_Of(Name) + line(Name) + ")";
+            case Role::Array_Type:
+                return Written + " (the array type of " + owner + "'s " + Name_Of(Name) + line(Name) + ")";
+            case Role::Init: return Written + " (the initialisation procedure of " + owner + line(Owner) + ")";
+            case Role::Body: return Written + " (the body procedure of " + owner + line(Owner) + ")";
+            default: return Written + " (the object of " + owner + line(Owner) + ")";
+        }
+    }
+};
+
 // The names declared in one declarative region, each (in lower case, as Ada
 // compares them) with the first declaration that holds it.
 class Region {
@@ -75,96 +102,87 @@ public:
     }
 
     void Add_Own_Name(const Ada_Node& name) {
-        if (name.Is_Null()) return;
-        holders_.emplace(Lower(Name_Of(name)), "the declaration at " + Simple_Name(name.Unit().Get_Filename()) +
-                                                   ":" + std::to_string(Line_Of(name)));
+        if (!name.Is_Null()) holders_.try_emplace(Lower(Name_Of(name)), Holder{Holder::Role::Own, name, {}, {}});
     }
 
-    // A name that the conversion declares; What tells where it comes from.
-    void Add_Generated(const std::string& name, const std::string& what) {
-        const std::string described = name + " (" + what + ")";
-        const auto [holder, added] = holders_.emplace(Lower(name), described);
-        if (!added) Refuse(described, holder->second);
+    // A name that the conversion declares.
+    void Add_Generated(Holder generated) {
+        const auto [holder, added] = holders_.try_emplace(Lower(generated.Written), generated);
+        if (!added) Refuse(generated, holder->second);
     }
 
     // A name that the conversion refers to, which a declaration already
     // held here would stand for instead.
-    void Check_Reference(const std::string& name, const std::string& what) const {
-        const auto holder = holders_.find(Lower(name));
-        if (holder != holders_.end()) Refuse(name + " (" + what + ")", holder->second);
+    void Check_Reference(const Holder& reference) const {
+        const auto holder = holders_.find(Lower(reference.Written));
+        if (holder != holders_.end()) Refuse(reference, holder->second);
     }
 
 private:
-    [[noreturn]] static void Refuse(const std::string& described, const std::string& holder) {
-        Ada::Raise(Ada::Program_Error, described + " conflicts with " + holder);
+    [[noreturn]] static void Refuse(const Holder& generated, const Holder& holder) {
+        Ada::Raise(Ada::Program_Error, generated.Described() + " conflicts with " + holder.Described());
     }
 
-    std::map<std::string, std::string> holders_;
+    std::map<std::string, Holder> holders_;
 };
 
-std::string At_Line(const Ada_Node& node) { return ", line " + std::to_string(Line_Of(node)); }
-
 // The package-level copies of the task's objects and named numbers, its two
-// procedures and its object, in the order they are written.
+// procedures and its object, in the order they are written. Inside each
+// procedure, every object and named number of the task is declared again,
+// in order, as a renaming of its copy or a number of its value: a name that
+// the task declares before it would stand for the copy instead.
 void Add_Task_Names(Region& package, const Task_Body& task) {
+    using Role = Holder::Role;
     const std::string name = Get_Task_Name(task);
-    const std::string of_task = " of task " + name + At_Line(task.F_Name());
-    for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
-        if (node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl())) continue;
-        if (node.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(node.As_Object_Decl())) {
-            package.Add_Generated(Anonymous_Array_Type_Name(node.As_Object_Decl(), name),
-                                  "the array type of task " + name + "'s " +
-                                      Name_Of(node.P_Defining_Name()) + At_Line(node));
-        }
-        for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
-            package.Add_Generated(name + "_" + Name_Of(id), "task " + name + "'s " + Name_Of(id) + At_Line(id));
-        }
-    }
-    package.Add_Generated(Get_Task_Init_Procedure(task), "the initialisation procedure" + of_task);
-    package.Add_Generated(Get_Task_Main_Loop_Procedure(task), "the body procedure" + of_task);
-    package.Add_Generated(name, "the object" + of_task);
-}
-
-// Inside each procedure, every object and named number of the task is
-// declared again, in order, as a renaming of its copy or a number of its
-// value: a name declared there before would stand for the copy instead.
-void Check_Procedure_Renamings(const Task_Body& task) {
-    const std::string name = Get_Task_Name(task);
+    const Ada_Node owner = task.F_Name();
     Region procedure;
     for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
         const bool copied = !(node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl()));
+        if (copied && node.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(node.As_Object_Decl())) {
+            package.Add_Generated({Role::Array_Type, node.P_Defining_Name(), owner,
+                                   Anonymous_Array_Type_Name(node.As_Object_Decl(), name)});
+        }
         for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
             if (copied) {
-                procedure.Check_Reference(name + "_" + Name_Of(id), "task " + name + "'s " + Name_Of(id) + At_Line(id));
+                const Holder copy{Role::Copy, id, owner, name + "_" + Name_Of(id)};
+                package.Add_Generated(copy);
+                procedure.Check_Reference(copy);
             }
             procedure.Add_Own_Name(id);
         }
     }
+    package.Add_Generated({Role::Init, {}, owner, Get_Task_Init_Procedure(task)});
+    package.Add_Generated({Role::Body, {}, owner, Get_Task_Main_Loop_Procedure(task)});
+    package.Add_Generated({Role::Object, {}, owner, name});
 }
 
 }  // namespace
 
-void Check_Tasks_Stand_In_Package(const LAL::Package_Body& package_body, const Ada_Node& declarations) {
+std::vector<Task_Body> Tasks_To_Convert(const LAL::Package_Body& package_body, const Ada_Node& declarations) {
     const LAL_Extensions::Ada_Node_Array tasks =
         LAL_Extensions::Find_All(package_body.Unit().Root(), [](const Ada_Node& node) {
             return node.Kind() == Common::Ada_Task_Body || node.Kind() == Common::Ada_Single_Task_Decl;
         });
+    std::vector<Task_Body> bodies;
     for (const Ada_Node& task : tasks) {
-        if (!declarations.Is_Null() && task.Parent() == declarations) continue;
+        if (!declarations.Is_Null() && task.Parent() == declarations) {
+            if (task.Kind() == Common::Ada_Task_Body) bodies.push_back(task.As_Task_Body());
+            continue;
+        }
         const std::string name = task.Kind() == Common::Ada_Task_Body ? Get_Task_Name(task.As_Task_Body())
                                                                       : Get_Task_Name(task.As_Single_Task_Decl());
         Ada::Raise(Ada::Program_Error, "Task " + name + " stands in " + Container(task) +
                                            ": only tasks declared directly in a package body are converted");
     }
+    return bodies;
 }
 
 void Check_Task_Names(const LAL::Package_Body& package_body, const Ada_Node& declarations) {
     Region package;
     // The specification's declarations share the body's region; its single
     // task declarations go.
-    const Ada_Node spec = Library_Item(Package_Spec_Unit(package_body.Unit()).Root());
-    if (!spec.Is_Null() &&
-        (spec.Kind() == Common::Ada_Package_Decl || spec.Kind() == Common::Ada_Generic_Package_Decl)) {
+    const Ada_Node spec = Package_Spec_Declaration(package_body.Unit());
+    if (!spec.Is_Null()) {
         if (spec.Kind() == Common::Ada_Generic_Package_Decl) {
             for (const Ada_Node& formal : spec.As_Generic_Package_Decl().F_Formal_Part().F_Decls()) {
                 package.Add_Own(formal);
@@ -183,10 +201,7 @@ void Check_Task_Names(const LAL::Package_Body& package_body, const Ada_Node& dec
             package.Add_Own(item);
         }
     }
-    for (const Task_Body& task : tasks) {
-        Add_Task_Names(package, task);
-        Check_Procedure_Renamings(task);
-    }
+    for (const Task_Body& task : tasks) Add_Task_Names(package, task);
 }
 
 void Check_Main_Names(const Subp_Body& main, const Ada_Node& declarations, const std::string& identifier) {
@@ -194,15 +209,17 @@ void Check_Main_Names(const Subp_Body& main, const Ada_Node& declarations, const
     for (const Ada_Node& item : declarations.Is_Null() ? std::vector<Ada_Node>{} : declarations.Children()) {
         package.Add_Own(item);
     }
-    const std::string of_main = " of main procedure " + identifier + At_Line(main.F_Subp_Spec().F_Subp_Name());
-    package.Add_Generated(identifier + "_Init", "the initialisation procedure" + of_main);
-    package.Add_Generated(identifier + "_Body", "the body procedure" + of_main);
-    package.Add_Generated("Task_" + identifier, "the object" + of_main);
+    using Role = Holder::Role;
+    const Ada_Node owner = main.F_Subp_Spec().F_Subp_Name();
+    package.Add_Generated({Role::Init, {}, owner, identifier + "_Init"});
+    package.Add_Generated({Role::Body, {}, owner, identifier + "_Body"});
+    package.Add_Generated({Role::Object, {}, owner, "Task_" + identifier});
 }
 
-std::vector<Ada_Node> Task_Definition_Items(const Ada_Node& root) {
+std::vector<Ada_Node> Task_Definition_Items(const std::vector<Ada_Node>& declarations) {
     std::vector<Ada_Node> items;
-    for (const Ada_Node& task : LAL_Extensions::Find_All(root, Common::Ada_Single_Task_Decl)) {
+    for (const Ada_Node& task : declarations) {
+        if (task.Is_Null() || task.Kind() != Common::Ada_Single_Task_Decl) continue;
         const LAL::Task_Def definition = task.As_Single_Task_Decl().F_Task_Type().F_Definition();
         if (definition.Is_Null()) continue;
         for (const Ada_Node& part : {Ada_Node(definition.F_Public_Part()), Ada_Node(definition.F_Private_Part())}) {

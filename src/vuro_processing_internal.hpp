@@ -47,6 +47,8 @@ bool Is_Default_Interrupt_Priority(const Libadalang::Analysis::Ada_Node& node);
 // priority lookup reads it: as it was before this run rewrote it; parsed
 // into the shared context when needed. Its diagnostics are not printed.
 Libadalang::Analysis::Analysis_Unit Package_Spec_Unit(const Libadalang::Analysis::Analysis_Unit& body_unit);
+// Its package declaration (generic or not); the null node when it holds none.
+Libadalang::Analysis::Ada_Node Package_Spec_Declaration(const Libadalang::Analysis::Analysis_Unit& body_unit);
 
 // The declarations and pragmas of both parts of a package specification
 // (a Package_Decl or a Generic_Package_Decl).
@@ -60,11 +62,12 @@ std::string Anonymous_Array_Type_Name(const Libadalang::Analysis::Object_Decl& d
 // The lines written next come from the node's first line (Vuro_IO::Set_Origin).
 void Set_Origin(const Libadalang::Analysis::Ada_Node& node);
 
-// Refusals, raised before anything is written. PROGRAM_ERROR when a task
-// body or single task declaration of the unit is not one of the package
-// body's own declarations: converting it would drop its container.
-void Check_Tasks_Stand_In_Package(const Libadalang::Analysis::Package_Body& package_body,
-                                  const Libadalang::Analysis::Ada_Node& declarations);
+// Refusals, raised before anything is written. The task bodies of the unit,
+// in document order; PROGRAM_ERROR when a task body or single task
+// declaration of the unit is not one of the package body's own declarations:
+// converting it would drop its container.
+std::vector<Libadalang::Analysis::Task_Body> Tasks_To_Convert(const Libadalang::Analysis::Package_Body& package_body,
+                                                              const Libadalang::Analysis::Ada_Node& declarations);
 // PROGRAM_ERROR when a name that the conversion of the package body's tasks
 // declares is declared already in the package (specification or body), is
 // declared twice, or would be hidden inside the tasks' procedures.
@@ -75,9 +78,10 @@ void Check_Task_Names(const Libadalang::Analysis::Package_Body& package_body,
 void Check_Main_Names(const Libadalang::Analysis::Subp_Body& main, const Libadalang::Analysis::Ada_Node& declarations,
                       const std::string& identifier);
 
-// The pragmas and declarations of the task definitions of every single task
-// declaration of the unit.
-std::vector<Libadalang::Analysis::Ada_Node> Task_Definition_Items(const Libadalang::Analysis::Ada_Node& root);
+// The pragmas and declarations of the task definitions of the single task
+// declarations among Declarations.
+std::vector<Libadalang::Analysis::Ada_Node> Task_Definition_Items(
+    const std::vector<Libadalang::Analysis::Ada_Node>& declarations);
 // Whether the converted unit needs "with System;" for the priority of a
 // pragma Interrupt_Priority without argument among Items, none of the
 // units of Roots withing System already.

@@ -122,6 +122,13 @@ LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
     return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
 }
 
+Ada_Node Package_Spec_Declaration(const LAL::Analysis_Unit& body_unit) {
+    const Ada_Node item = Library_Item(Package_Spec_Unit(body_unit).Root());
+    const bool package = !item.Is_Null() && (item.Kind() == Common::Ada_Package_Decl ||
+                                              item.Kind() == Common::Ada_Generic_Package_Decl);
+    return package ? item : Ada_Node();
+}
+
 void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
     const std::string file = unit.Get_Filename();
     if (Originals().contains(file)) return;
