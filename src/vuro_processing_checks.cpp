@@ -8,7 +8,6 @@
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
 #include "libadalang/common.hpp"
-#include "utils_string_utilities.hpp"
 #include "vuro_processing.hpp"
 #include "vuro_processing_internal.hpp"
 
@@ -51,11 +50,6 @@ std::string Container(const Ada_Node& node) {
         }
     }
     return "the unit";
-}
-
-std::string Lower(std::string name) {
-    Utils::String_Utilities::To_Lower(&name);
-    return name;
 }
 
 // Who declares a name; the words for it are made only when a conflict is told.
@@ -102,19 +96,19 @@ public:
     }
 
     void Add_Own_Name(const Ada_Node& name) {
-        if (!name.Is_Null()) holders_.try_emplace(Lower(Name_Of(name)), Holder{Holder::Role::Own, name, {}, {}});
+        if (!name.Is_Null()) holders_.try_emplace(Lower_Case(Name_Of(name)), Holder{Holder::Role::Own, name, {}, {}});
     }
 
     // A name that the conversion declares.
     void Add_Generated(Holder generated) {
-        const auto [holder, added] = holders_.try_emplace(Lower(generated.Written), generated);
+        const auto [holder, added] = holders_.try_emplace(Lower_Case(generated.Written), generated);
         if (!added) Refuse(generated, holder->second);
     }
 
     // A name that the conversion refers to, which a declaration already
     // held here would stand for instead.
     void Check_Reference(const Holder& reference) const {
-        const auto holder = holders_.find(Lower(reference.Written));
+        const auto holder = holders_.find(Lower_Case(reference.Written));
         if (holder != holders_.end()) Refuse(reference, holder->second);
     }
 
@@ -239,7 +233,7 @@ bool Needs_System(const std::vector<Ada_Node>& items, const std::vector<Ada_Node
         for (const Ada_Node& item : root.As_Compilation_Unit().F_Prelude()) {
             if (item.Kind() != Common::Ada_With_Clause) continue;
             for (const Ada_Node& name : item.As_With_Clause().F_Packages()) {
-                if (Lower(Name_Of(name)) == "system") return false;
+                if (Lower_Case(Name_Of(name)) == "system") return false;
             }
         }
     }

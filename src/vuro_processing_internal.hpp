@@ -37,6 +37,9 @@ bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
 // The object and number declarations anywhere in the task's declarative part, in document order.
 LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Libadalang::Analysis::Task_Body& task);
 
+// A name as Ada compares names: in lower case, the letters of Latin-1 too.
+std::string Lower_Case(std::string name);
+
 // A pragma Priority or Interrupt_Priority, in any letter case.
 bool Is_Priority_Pragma(const Libadalang::Analysis::Ada_Node& node);
 // A pragma Interrupt_Priority without argument, whose priority is written

@@ -8,6 +8,7 @@
 #include "lal_extensions.hpp"
 #include "langkit_support/text.hpp"
 #include "libadalang/common.hpp"
+#include "utils_string_utilities.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
 #include "vuro_utils.hpp"
@@ -28,11 +29,12 @@ namespace {
     Ada::Raise(Ada::Constraint_Error, "bad input for 'Value: \"" + shown + "\"");
 }
 
-// Search_Priority of Get_Task_Priority: the first declaration named Name decides.
+// Search_Priority of Get_Task_Priority: the first declaration named Name
+// (in lower case: letter case does not count in Ada) decides.
 Task_Priority Search_Priority(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
     for (const Ada_Node& decl : decls) {
         const Single_Task_Decl task = decl.As_Single_Task_Decl();
-        if (Get_Task_Name(task) == name) return Get_Declared_Priority(task);
+        if (Lower_Case(Get_Task_Name(task)) == name) return Get_Declared_Priority(task);
     }
     return {};
 }
@@ -99,6 +101,11 @@ std::string Provided_File(const LAL::Analysis_Unit& unit, const LAL::Defining_Na
     if (!provider) return {};
     const std::u16string dotted = LAL_Extensions::L_Full_Name(package);
     return provider->Get_Unit_Filename(LAL::Text_Type(dotted.begin(), dotted.end()), kind);
+}
+
+std::string Lower_Case(std::string name) {
+    Utils::String_Utilities::To_Lower(&name);
+    return name;
 }
 
 bool Is_Priority_Name(const Ada_Node& name) {
@@ -284,7 +291,7 @@ Task_Priority Get_Declared_Priority(const Single_Task_Decl& decl) {
 
 Task_Priority Get_Task_Priority(const Task_Body& task) {
     const LAL::Analysis_Unit unit = task.Unit();
-    const std::string name = Get_Task_Name(task);
+    const std::string name = Lower_Case(Get_Task_Name(task));
 
     const Task_Priority priority =
         Search_Priority(LAL_Extensions::Find_All(unit.Root(), Common::Ada_Single_Task_Decl), name);
