@@ -33,7 +33,8 @@ std::string Container(const Ada_Node& node) {
                 return "package " + Name_Of(up.As_Base_Package_Decl().F_Package_Name());
             case Common::Ada_Subp_Body: {
                 const LAL::Subp_Spec spec = up.As_Subp_Body().F_Subp_Spec();
-                const bool function = spec.F_Subp_Kind().Kind() == Common::Ada_Subp_Kind_Function;
+                const bool function =
+                    !spec.F_Subp_Kind().Is_Null() && spec.F_Subp_Kind().Kind() == Common::Ada_Subp_Kind_Function;
                 return (function ? "function " : "procedure ") + Name_Of(spec.F_Subp_Name());
             }
             case Common::Ada_Task_Body:

@@ -171,15 +171,17 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
          {Scratch::File("p.ads", "package P is\n   task w with Priority => 3;\nend P;\n"),
           Task_W("").back()},
          "", {{"p.adb", "      (W_Init'Access, W_Body'Access,  3);"}}},
-        {"Interrupt_Priority aspect", Task_W(" with Interrupt_Priority => System.Interrupt_Priority'Last", "with System;\n"),
-         "", {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}}},
+        {"Interrupt_Priority aspect",
+         Task_W(" with Interrupt_Priority => System.Interrupt_Priority'Last", "with System;\n"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}}},
         {"Interrupt_Priority pragma",
          Task_W(" is\n      pragma Interrupt_Priority (System.Interrupt_Priority'First);\n   end W", "with System;\n"),
          "", {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'First);"}}},
         // Without argument: the highest, written with System's name, which
         // the body then withs unless the unit does already.
         {"Interrupt_Priority pragma without argument", Task_W(" is\n      pragma INTERRUPT_PRIORITY;\n   end W"), "",
-         {{"p.adb", "with System;"}, {"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}}},
+         {{"p.adb", "with System;"},
+          {"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}}},
         {"Interrupt_Priority pragma without argument, System withed",
          Task_W(" is\n      pragma Interrupt_Priority;\n   end W", "with System;\n"), "",
          {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}},
@@ -193,7 +195,8 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
         // GNAT reads the original's line of 32,765 characters; the prefix of
         // the copy takes it past. Split, the comment's tail would be code.
         {"a comment pushed past the limit",
-         Sensors("X : Natural;", "Y : Natural := 0;", Long_Line("Limit : Integer :=  --", 32'765, " 5 +") + "\n      10;"),
+         Sensors("X : Natural;", "Y : Natural := 0;",
+                 Long_Line("Limit : Integer :=  --", 32'765, " 5 +") + "\n      10;"),
          "Line 4 of sensors.adb would be 32767 characters long once converted, longer than GNAT accepts (32765)",
          {}, {}, true},
         {"a string literal pushed past the limit",
