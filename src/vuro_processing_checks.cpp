@@ -1,7 +1,7 @@
 // What a conversion checks before it writes anything: tasks whose container
 // it would drop and names that it would declare twice, which refuse the
 // unit, and whether the unit needs System for a priority.
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -118,7 +118,7 @@ private:
         Ada::Raise(Ada::Program_Error, generated.Described() + " conflicts with " + holder.Described());
     }
 
-    std::map<std::string, Holder> holders_;
+    std::unordered_map<std::string, Holder> holders_;
 };
 
 // The package-level copies of the task's objects and named numbers, its two
