@@ -26,9 +26,8 @@ namespace {
 
 constexpr int Indentation_Modulus = 40;
 constexpr int Indentation_Step = 3;
-// The last position of the buffer is kept for the line feed.
-constexpr int Buffer_Size = 32'767;
-constexpr int Max_Text_Length = Buffer_Size - 1;
+// The longest line GNAT reads, its line end included.
+constexpr size_t Max_Line_Length = 32'766;
 
 constexpr File_Descriptor Standard_Output = 1;
 constexpr File_Descriptor Standard_Error = 2;
@@ -50,19 +49,23 @@ Staged_File Staging;
 
 File_Descriptor Current_Output = 1;
 int Indentation = 0;
-char Line_Buffer[Buffer_Size];
-int Line_Length = 0;  // characters in the buffer, the line feed included once appended
+std::string Line;  // the current, unfinished line, its line end once appended
+
+// Where the text being written comes from: its first line is Origin_Line
+// (0: not known) of Origin_File, and Text_Line counts its line feeds so far.
+std::string Origin_File;
+int Origin_Line = 0;
+int Text_Line = 0;
 
 void End_Line();
 
 [[noreturn]] void Fail_Write() {
     // The failed line is gone; the message goes out through the writer so that
     // it follows the same rules as any other line.
-    Line_Length = 0;
+    Line.clear();
     if (Current_Output != Standard_Error) {
         Current_Output = Standard_Error;
-        static constexpr std::string_view Message = "fatal error: disk full";
-        for (char c : Message) Line_Buffer[Line_Length++] = c;
+        Line = "fatal error: disk full";
         End_Line();  // a failure here comes back through Fail_Write with output already stderr
     }
     std::exit(2);
@@ -78,32 +81,37 @@ void Write_Bytes(const char* bytes, size_t count) {
 }
 
 void Flush_Line() {
-    if (Line_Length == 0) return;
-    const int length = Line_Length;
-    const bool empty_line = length == 1 && Line_Buffer[0] == '\n';
-    if (Indentation == 0 || Indentation + length > Max_Text_Length || empty_line) {
-        Write_Bytes(Line_Buffer, static_cast<size_t>(length));
+    if (Line.empty()) return;
+    const bool empty_line = Line == "\n";
+    // A line that the indentation would push past GNAT's limit goes without it.
+    if (Indentation == 0 || static_cast<size_t>(Indentation) + Line.size() > Max_Line_Length || empty_line) {
+        Write_Bytes(Line.data(), Line.size());
     } else {
         std::string indented(static_cast<size_t>(Indentation), ' ');
-        indented.append(Line_Buffer, static_cast<size_t>(length));
+        indented += Line;
         Write_Bytes(indented.data(), indented.size());
     }
-    Line_Length = 0;
+    Line.clear();
+}
+
+// A line is never split: cut anywhere, a comment's tail would become code
+// and a string literal would no longer parse.
+[[noreturn]] void Refuse_Long_Line(size_t length) {
+    Line.clear();
+    const std::string file = Origin_File.substr(Origin_File.rfind('/') + 1);
+    const std::string where = file.empty()       ? std::string("A line")
+                              : Origin_Line == 0 ? "A line of " + file
+                                                 : "Line " + std::to_string(Origin_Line + Text_Line) + " of " + file;
+    Ada::Raise(Ada::Program_Error, where + " would be " + std::to_string(length) +
+                                       " characters long once converted, longer than GNAT accepts (" +
+                                       std::to_string(Max_Line_Length - 1) + ")");
 }
 
 void End_Line() {
-    while (Line_Length > 0 && Line_Buffer[Line_Length - 1] == ' ') --Line_Length;
-    Line_Buffer[Line_Length++] = '\n';
+    while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+    if (Line.size() >= Max_Line_Length) Refuse_Long_Line(Line.size());
+    Line += '\n';
     Flush_Line();
-}
-
-void Put_Char(char c) {
-    if (Line_Length == Max_Text_Length) End_Line();
-    if (c == '\n') {
-        End_Line();
-    } else {
-        Line_Buffer[Line_Length++] = c;
-    }
 }
 
 }  // namespace
@@ -143,8 +151,21 @@ void Remove_Indentation() {
                   Indentation_Modulus;
 }
 
+void Set_Origin(const std::string& file, int line) {
+    if (file != Origin_File) Origin_File = file;
+    Origin_Line = line;
+}
+
 void Write_Line(std::string_view text) {
-    for (char c : text) Put_Char(c);
+    Text_Line = 0;
+    size_t start = 0;
+    for (size_t feed = text.find('\n'); feed != std::string_view::npos; feed = text.find('\n', start)) {
+        Line.append(text.substr(start, feed - start));
+        End_Line();
+        ++Text_Line;
+        start = feed + 1;
+    }
+    Line.append(text.substr(start));
     End_Line();
 }
 
@@ -530,6 +551,7 @@ void Forget_Run() {
 void Stage_File(const std::string& path, Staged_Kind kind) {
     Flush_Line();
     Prepare_Staged_File();
+    Set_Origin(path, 0);
     Staging = {path, kind, {}};
     Current_Output = Staged_Output;
 }
@@ -583,7 +605,7 @@ void Undo_Commit() {
 
 void Discard_Staged_Files() {
     if (Current_Output == Staged_Output) {
-        Line_Length = 0;
+        Line.clear();
         Current_Output = Standard_Output;
     }
     Undo(Prepared);  // nothing is placed yet: only temporaries go

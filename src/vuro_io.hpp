@@ -4,7 +4,9 @@
 // Every generated line goes through Write_Line or New_Line: one line per call,
 // three blanks per indentation level (the level count taken modulo 40), blank
 // lines never indented, trailing blanks removed, and each finished line handed
-// to the platform in a single write. A write that does not complete ends the
+// to the platform in a single write. A line is written whole or not at all:
+// one longer than GNAT reads (32,765 characters) raises PROGRAM_ERROR naming
+// the source line it comes from. A write that does not complete ends the
 // process with "fatal error: disk full" on standard error and exit status 2.
 #pragma once
 
@@ -38,7 +40,14 @@ void Set_Output(File_Descriptor fd);
 void Write_Indentation();
 void Remove_Indentation();
 
+// Where the texts written next come from, for the report of a line too long:
+// the first line of each text is line Line (0: not known) of File, named by
+// its simple name, and each line feed in it starts the next line. Making a
+// staged file names that file, its lines unknown.
+void Set_Origin(const std::string& file, int line);
+
 // Writes the text as one line; each line feed in it ends a line of its own.
+// A line too long for GNAT raises PROGRAM_ERROR; nothing of it is written.
 void Write_Line(std::string_view text);
 void New_Line();
 

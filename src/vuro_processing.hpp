@@ -30,6 +30,7 @@ using Libadalang::Analysis::Task_Body;
 struct Task_Priority {
     int32_t Value = 0;
     std::string Expression;  // empty for a literal
+    Ada_Node Source;         // the expression it was read from, if any
 
     bool Is_Given() const { return Value != 0 || !Expression.empty(); }
 };
@@ -44,6 +45,8 @@ namespace Helper {
 
 // The node's source text in iso-8859-1, without leading and trailing blanks.
 std::string Get_Node_As_String(const Ada_Node& node);
+// That text written as one line (several where it spans several).
+void Write_Node(const Ada_Node& node);
 
 void Write_Package_Spec_Header(std::string_view name);    // package N is
 void Write_Package_Body_Header(std::string_view name);    // package body N is
@@ -80,10 +83,10 @@ std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix);
 // and a named number is declared again with the package-level one as value.
 void Rename_Task_Variables(const Task_Body& task);
 
-// The unit's context clauses, one item per line, then the with clause of the
-// kernel's package. A root that is not a single compilation unit raises
-// CONSTRAINT_ERROR before anything is written.
-void Process_Package_Prelude(const Ada_Node& root);
+// The unit's context clauses, one item per line, then "with System;" when
+// asked, then the with clause of the kernel's package. A root that is not a
+// single compilation unit raises CONSTRAINT_ERROR before anything is written.
+void Process_Package_Prelude(const Ada_Node& root, bool with_system = false);
 
 // Names.
 std::string Get_Task_Name(const Task_Body& task);
@@ -104,10 +107,13 @@ int32_t Priority_Value(std::string_view text);
 // expression is carried as its text.
 Task_Priority Read_Priority(const Libadalang::Analysis::Expr& expr);
 
-// The last "Priority" aspect of the declaration (exact letter case), 0 without one.
+// The last "Priority" or "Interrupt_Priority" aspect of the declaration (in
+// any letter case), 0 without one.
 Task_Priority Get_Priority_Aspect(const Basic_Decl& decl);
 
-// The last "pragma Priority" among the items of List itself, 0 without one.
+// The last "pragma Priority" or "pragma Interrupt_Priority" among the items
+// of List itself, 0 without one. An Interrupt_Priority without argument is
+// the highest, as GNAT reads it: System.Interrupt_Priority'Last.
 Task_Priority Get_Priority_Pragma(const Ada_Node& list);
 
 // The priority that a single task declaration gives: its aspect, else a

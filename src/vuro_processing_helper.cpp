@@ -41,6 +41,7 @@ void Write_Task_Object(const std::string& object, const std::string& init, const
     Vuro_IO::New_Line();
     Vuro_IO::Write_Line(object + " : " + Kernel_Package + ".One_Shot_Task");
     Vuro_IO::Write_Indentation();
+    if (!priority.Source.Is_Null()) Set_Origin(priority.Source);
     Vuro_IO::Write_Line("(" + init + "'Access, " + body + "'Access, " + Image(priority) + ");");
 }
 
@@ -50,7 +51,7 @@ int Write_Statements_Before_Main_Loop(const LAL::Stmt_List& stmts) {
     for (int i = 1; i <= count; ++i) {
         const Ada_Node stmt = stmts.Child(i);
         if (stmt.Kind() == Common::Ada_Loop_Stmt) return i;
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
+        Helper::Write_Node(stmt);
     }
     return 0;
 }
@@ -61,9 +62,7 @@ void Write_Main_Loop_Statements(const LAL::Stmt_List& stmts, int main_loop) {
         Vuro_IO::Write_Line("null;");
         return;
     }
-    for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) {
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(stmt));
-    }
+    for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) Helper::Write_Node(stmt);
 }
 
 Ada_Node Library_Item(const Ada_Node& root) {
@@ -121,6 +120,10 @@ std::string Text_With_Replacements(const Ada_Node& node, Replacements replacemen
     return Vuro_IO::Trim(result);
 }
 
+}  // namespace
+
+namespace Internal {
+
 bool Has_Anonymous_Array_Type(const Object_Decl& decl) {
     const LAL::Type_Expr type = decl.F_Type_Expr();
     if (type.Is_Null() || type.Kind() != Common::Ada_Anonymous_Type) return false;
@@ -128,14 +131,22 @@ bool Has_Anonymous_Array_Type(const Object_Decl& decl) {
     return !def.Is_Null() && !LAL::Is_A<LAL::Access_Def>(def);
 }
 
-std::string First_Name(const Object_Decl& decl) {
-    for (const LAL::Defining_Name name : decl.F_Ids()) return Helper::Get_Node_As_String(name);
-    return {};
+std::string Anonymous_Array_Type_Name(const Object_Decl& decl, std::string_view prefix) {
+    std::string first;
+    for (const LAL::Defining_Name name : decl.F_Ids()) {
+        first = Helper::Get_Node_As_String(name);
+        break;
+    }
+    return std::string(prefix) + "_" + first + "_Type";
 }
 
-std::string Anonymous_Array_Type_Name(const Object_Decl& decl, std::string_view prefix) {
-    return std::string(prefix) + "_" + First_Name(decl) + "_Type";
+void Set_Origin(const Ada_Node& node) {
+    Vuro_IO::Set_Origin(node.Unit().Get_Filename(), static_cast<int>(node.Sloc_Range().Start.Line));
 }
+
+}  // namespace Internal
+
+namespace {
 
 // Whether an identifier stands where it names a declaration of its own scope,
 // rather than as a selector, an attribute or the designator of an association.
@@ -210,6 +221,11 @@ std::string Get_Node_As_String(const Ada_Node& node) {
     return Vuro_IO::Trim(Langkit_Support::Text::Encode(node.Text(), Source_Charset));
 }
 
+void Write_Node(const Ada_Node& node) {
+    Set_Origin(node);
+    Vuro_IO::Write_Line(Get_Node_As_String(node));
+}
+
 void Write_Package_Spec_Header(std::string_view name) {
     Vuro_IO::Write_Line("package " + std::string(name) + " is");
 }
@@ -248,11 +264,13 @@ void Write_Global_Variable(const Basic_Decl& decl, std::string_view prefix,
         const LAL::Type_Def definition = type.As_Anonymous_Type().F_Type_Decl().F_Type_Def();
         Replacements references;
         Add_Task_References(definition, prefix, earlier, references);
+        Set_Origin(definition);
         Vuro_IO::Write_Line("type " + type_name + " is " +
                             Text_With_Replacements(definition, std::move(references)) + ";");
         replacements.emplace_back(type, type_name);
     }
     Add_Task_References(decl, prefix, earlier, replacements);
+    Set_Origin(decl);
     Vuro_IO::Write_Line(Text_With_Replacements(decl, std::move(replacements)));
 }
 
@@ -298,6 +316,7 @@ LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Task_Body& task) {
 void Rename_Task_Variables(const Task_Body& task) {
     const std::string prefix = Get_Task_Name(task);
     for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
+        Set_Origin(node);
         if (node.Kind() == Common::Ada_Number_Decl) {
             // A named number cannot be renamed; its copy has the same value.
             for (const LAL::Defining_Name name : node.As_Number_Decl().F_Ids()) {
@@ -319,11 +338,10 @@ void Rename_Task_Variables(const Task_Body& task) {
     }
 }
 
-void Process_Package_Prelude(const Ada_Node& root) {
+void Process_Package_Prelude(const Ada_Node& root, bool with_system) {
     const LAL::Compilation_Unit unit = root.As_Compilation_Unit();
-    for (const Ada_Node& item : unit.F_Prelude()) {
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(item));
-    }
+    for (const Ada_Node& item : unit.F_Prelude()) Helper::Write_Node(item);
+    if (with_system) Vuro_IO::Write_Line("with System;");
     Vuro_IO::Write_Line(std::string("with ") + Kernel_Package + ";");
 }
 }  // namespace Vuro_Processing

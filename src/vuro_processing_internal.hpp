@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lal_extensions.hpp"
 #include "libadalang/analysis.hpp"
@@ -35,7 +37,59 @@ bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
 // The object and number declarations anywhere in the task's declarative part, in document order.
 LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Libadalang::Analysis::Task_Body& task);
 
+// A name as Ada compares names: in lower case, the letters of Latin-1 too.
+std::string Lower_Case(std::string name);
+
+// A pragma Priority or Interrupt_Priority, in any letter case.
 bool Is_Priority_Pragma(const Libadalang::Analysis::Ada_Node& node);
+// A pragma Interrupt_Priority without argument, whose priority is written
+// with System's name.
+bool Is_Default_Interrupt_Priority(const Libadalang::Analysis::Ada_Node& node);
+
+// The specification of the package whose body the unit holds, as the
+// priority lookup reads it: as it was before this run rewrote it; parsed
+// into the shared context when needed. Its diagnostics are not printed.
+Libadalang::Analysis::Analysis_Unit Package_Spec_Unit(const Libadalang::Analysis::Analysis_Unit& body_unit);
+// Its package declaration (generic or not); the null node when it holds none.
+Libadalang::Analysis::Ada_Node Package_Spec_Declaration(const Libadalang::Analysis::Analysis_Unit& body_unit);
+
+// The declarations and pragmas of both parts of a package specification
+// (a Package_Decl or a Generic_Package_Decl).
+std::vector<Libadalang::Analysis::Ada_Node> Package_Items(const Libadalang::Analysis::Ada_Node& package);
+
+// Whether an object's type is an anonymous array type, which the package-level
+// copy declares under the name below.
+bool Has_Anonymous_Array_Type(const Libadalang::Analysis::Object_Decl& decl);
+std::string Anonymous_Array_Type_Name(const Libadalang::Analysis::Object_Decl& decl, std::string_view prefix);
+
+// The lines written next come from the node's first line (Vuro_IO::Set_Origin).
+void Set_Origin(const Libadalang::Analysis::Ada_Node& node);
+
+// Refusals, raised before anything is written. The task bodies of the unit,
+// in document order; PROGRAM_ERROR when a task body or single task
+// declaration of the unit is not one of the package body's own declarations:
+// converting it would drop its container.
+std::vector<Libadalang::Analysis::Task_Body> Tasks_To_Convert(const Libadalang::Analysis::Package_Body& package_body,
+                                                              const Libadalang::Analysis::Ada_Node& declarations);
+// PROGRAM_ERROR when a name that the conversion of the package body's tasks
+// declares is declared already in the package (specification or body), is
+// declared twice, or would be hidden inside the tasks' procedures.
+void Check_Task_Names(const Libadalang::Analysis::Package_Body& package_body,
+                      const Libadalang::Analysis::Ada_Node& declarations);
+// PROGRAM_ERROR when a name that the main procedure's conversion declares is
+// one of the main procedure's own declarations, which are copied beside it.
+void Check_Main_Names(const Libadalang::Analysis::Subp_Body& main, const Libadalang::Analysis::Ada_Node& declarations,
+                      const std::string& identifier);
+
+// The pragmas and declarations of the task definitions of the single task
+// declarations among Declarations.
+std::vector<Libadalang::Analysis::Ada_Node> Task_Definition_Items(
+    const std::vector<Libadalang::Analysis::Ada_Node>& declarations);
+// Whether the converted unit needs "with System;" for the priority of a
+// pragma Interrupt_Priority without argument among Items, none of the
+// units of Roots withing System already.
+bool Needs_System(const std::vector<Libadalang::Analysis::Ada_Node>& items,
+                  const std::vector<Libadalang::Analysis::Ada_Node>& roots);
 
 // Writes the statements that come before the first loop statement; returns
 // that loop's index in Stmts (from 1), 0 when there is none.

@@ -119,6 +119,12 @@ void Process_Main_Procedure(const Ada_Node& root) {
     const std::string spec_file = Simple_Name(names.Files.Spec);
     const std::string init = names.Identifier + "_Init";
     const std::string loop_body = names.Identifier + "_Body";
+    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(subprogram), Common::Ada_Ada_Node_List);
+    Check_Main_Names(subprogram, decls, names.Identifier);
+    // The lines made of the main's name come from its line.
+    const Ada_Node main_name = subprogram.F_Subp_Spec().F_Subp_Name();
+    const bool with_system =
+        Needs_System(decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children(), {root});
 
     // The reduced main procedure.
     Vuro_IO::Stage_File(main_path, Vuro_IO::Staged_Kind::Rewritten_Source);
@@ -126,11 +132,10 @@ void Process_Main_Procedure(const Ada_Node& root) {
     for (const Ada_Node& node :
          LAL_Extensions::Find_All(compilation_unit.F_Prelude(), Common::Ada_Pragma_Node)) {
         const LAL::Pragma_Node pragma = node.As_Pragma_Node();
-        if (Is_Kept_Main_Pragma(Helper::Get_Node_As_String(pragma.F_Id()))) {
-            Vuro_IO::Write_Line(Helper::Get_Node_As_String(pragma));
-        }
+        if (Is_Kept_Main_Pragma(Helper::Get_Node_As_String(pragma.F_Id()))) Helper::Write_Node(pragma);
     }
     Vuro_IO::New_Line();
+    Set_Origin(main_name);
     Vuro_IO::Write_Line("with " + package_name + ";");
     Helper::Write_Procedure_Body_Header(unit_name);
     Vuro_IO::Write_Line("begin");
@@ -142,22 +147,23 @@ void Process_Main_Procedure(const Ada_Node& root) {
     // The package body that runs the former procedure as a one-shot task.
     std::cout << "  Creating " << body_file << '\n';
     Vuro_IO::Stage_File(names.Files.Body, Vuro_IO::Staged_Kind::New_File);
-    Process_Package_Prelude(root);
+    Process_Package_Prelude(root, with_system);
     Vuro_IO::New_Line();
+    Set_Origin(main_name);
     Helper::Write_Package_Body_Header(package_name);
     Vuro_IO::Write_Indentation();
     std::cout << "  - Processing main procedure " << unit_name << '\n';
 
-    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(subprogram), Common::Ada_Ada_Node_List);
     for (const Ada_Node& decl : decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children()) {
         // A priority pragma belongs to the task object, and a package body may not hold it.
         if (decl.Is_Null() || Is_Priority_Pragma(decl)) continue;
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
+        Helper::Write_Node(decl);
         Vuro_IO::New_Line();
     }
 
     const LAL::Stmt_List stmts = subprogram.F_Stmts().F_Stmts();
     const int count = stmts.Children_Count();
+    Set_Origin(main_name);
     Helper::Write_Procedure_Header(init);
     Helper::Write_Procedure_Body_Header(init);
     Vuro_IO::Write_Line("begin");
@@ -166,6 +172,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
     const bool wrote_statement = main_loop == 0 ? count > 0 : main_loop > 1;
     if (!wrote_statement) Vuro_IO::Write_Line("null;");
     Vuro_IO::Remove_Indentation();
+    Set_Origin(main_name);
     Helper::Write_End_Procedure_Body(init);
     Vuro_IO::New_Line();
 
@@ -175,11 +182,13 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Vuro_IO::Write_Indentation();
     Write_Main_Loop_Statements(stmts, main_loop);
     Vuro_IO::Remove_Indentation();
+    Set_Origin(main_name);
     Helper::Write_End_Procedure_Body(loop_body);
 
     const Task_Priority aspect = Get_Priority_Aspect(subprogram);
     const Task_Priority priority = aspect.Is_Given() ? aspect : Get_Priority_Pragma(decls);
     Write_Task_Object("Task_" + names.Identifier, init, loop_body, priority);
+    Set_Origin(main_name);
     Vuro_IO::New_Line();
     Vuro_IO::Remove_Indentation();
     Vuro_IO::Remove_Indentation();
@@ -189,6 +198,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
     // Its specification, which only asks for the body's elaboration.
     std::cout << "  Creating " << spec_file << '\n';
     Vuro_IO::Stage_File(names.Files.Spec, Vuro_IO::Staged_Kind::New_File);
+    Set_Origin(main_name);
     Helper::Write_Package_Spec_Header(package_name);
     Vuro_IO::Write_Indentation();
     Vuro_IO::New_Line();

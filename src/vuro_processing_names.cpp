@@ -8,6 +8,7 @@
 #include "ada_exception.hpp"
 #include "lal_extensions.hpp"
 #include "libadalang/common.hpp"
+#include "utils_string_utilities.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
 #include "vuro_utils.hpp"
@@ -28,11 +29,12 @@ namespace {
     Ada::Raise(Ada::Constraint_Error, "bad input for 'Value: \"" + shown + "\"");
 }
 
-// The first of the single task declarations named Name; the null node when none is.
+// The first of the single task declarations named Name (in lower case:
+// letter case does not count in Ada); the null node when none is.
 Single_Task_Decl Find_Declaration(const LAL_Extensions::Ada_Node_Array& decls, const std::string& name) {
     for (const Ada_Node& decl : decls) {
         const Single_Task_Decl task = decl.As_Single_Task_Decl();
-        if (Get_Task_Name(task) == name) return task;
+        if (Lower_Case(Get_Task_Name(task)) == name) return task;
     }
     return {};
 }
@@ -110,10 +112,37 @@ std::string Provided_File(const LAL::Analysis_Unit& unit, const LAL::Defining_Na
     return provider->Get_Unit_Filename(LAL::Text_Type(dotted.begin(), dotted.end()), kind);
 }
 
-// Pragma names are not case-sensitive in Ada.
+std::string Lower_Case(std::string name) {
+    Utils::String_Utilities::To_Lower(&name);
+    return name;
+}
+
+bool Is_Priority_Name(const Ada_Node& name) {
+    if (name.Is_Null() || name.Kind() != Common::Ada_Identifier) return false;
+    const std::u16string lower = LAL_Extensions::L_Name(name);
+    return lower == u"priority" || lower == u"interrupt_priority";
+}
+
 bool Is_Priority_Pragma(const Ada_Node& node) {
-    return !node.Is_Null() && node.Kind() == Common::Ada_Pragma_Node &&
-           LAL_Extensions::L_Name(node.As_Pragma_Node().F_Id()) == u"priority";
+    return !node.Is_Null() && node.Kind() == Common::Ada_Pragma_Node && Is_Priority_Name(node.As_Pragma_Node().F_Id());
+}
+
+bool Is_Default_Interrupt_Priority(const Ada_Node& node) {
+    return Is_Priority_Pragma(node) && LAL_Extensions::L_Name(node.As_Pragma_Node().F_Id()) == u"interrupt_priority" &&
+           node.As_Pragma_Node().F_Args().Children_Count() == 0;
+}
+
+LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
+    const std::string spec = Spec_File(body_unit);
+    const LAL::Analysis_Unit original = Original_Unit(spec);
+    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
+}
+
+Ada_Node Package_Spec_Declaration(const LAL::Analysis_Unit& body_unit) {
+    const Ada_Node item = Library_Item(Package_Spec_Unit(body_unit).Root());
+    const bool package = !item.Is_Null() && (item.Kind() == Common::Ada_Package_Decl ||
+                                              item.Kind() == Common::Ada_Generic_Package_Decl);
+    return package ? item : Ada_Node();
 }
 
 void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
@@ -220,8 +249,8 @@ int32_t Priority_Value(std::string_view text) {
 
 Task_Priority Read_Priority(const LAL::Expr& expr) {
     const std::string text = Helper::Get_Node_As_String(expr);
-    if (expr.Is_Null() || Is_Integer_Literal(expr)) return {Priority_Value(text), {}};
-    return {0, text};
+    if (expr.Is_Null() || Is_Integer_Literal(expr)) return {Priority_Value(text), {}, expr};
+    return {0, text, expr};
 }
 
 Task_Priority Get_Priority_Aspect(const Basic_Decl& decl) {
@@ -232,7 +261,7 @@ Task_Priority Get_Priority_Aspect(const Basic_Decl& decl) {
     Task_Priority result;
     for (int i = 1; i <= count; ++i) {
         const LAL::Aspect_Assoc assoc = LAL_Extensions::Childx(assocs, i).As_Aspect_Assoc();
-        if (Helper::Get_Node_As_String(assoc.F_Id()) == "Priority") result = Read_Priority(assoc.F_Expr());
+        if (Is_Priority_Name(assoc.F_Id())) result = Read_Priority(assoc.F_Expr());
     }
     return result;
 }
@@ -242,7 +271,11 @@ Task_Priority Get_Priority_Pragma(const Ada_Node& list) {
     if (list.Is_Null()) return result;
     for (const Ada_Node& item : list.Children()) {
         if (!Is_Priority_Pragma(item)) continue;
-        // A pragma without argument reads as the empty text, like the aspect.
+        if (Is_Default_Interrupt_Priority(item)) {
+            result = {0, "System.Interrupt_Priority'Last", {}};
+            continue;
+        }
+        // A pragma Priority without argument reads as the empty text, like the aspect.
         const Ada_Node first = LAL_Extensions::Childx(item.As_Pragma_Node().F_Args(), 1);
         result = Read_Priority(first.Is_Null() ? LAL::Expr() : first.As_Pragma_Argument_Assoc().F_Expr());
     }
@@ -264,21 +297,19 @@ Task_Priority Get_Declared_Priority(const Single_Task_Decl& decl) {
 
 Task_Priority Get_Task_Priority(const Task_Body& task) {
     const LAL::Analysis_Unit unit = task.Unit();
-    const std::string name = Get_Task_Name(task);
+    const std::string name = Lower_Case(Get_Task_Name(task));
 
     const Task_Priority priority =
         Search_Priority(LAL_Extensions::Find_All(unit.Root(), Common::Ada_Single_Task_Decl), name);
     if (priority.Is_Given()) return priority;
 
-    const std::string spec = Spec_File(unit);
-    const LAL::Analysis_Unit original = Original_Unit(spec);
-    const LAL::Analysis_Unit spec_unit = original.Is_Null() ? unit.Context().Get_From_File(spec) : original;
+    const LAL::Analysis_Unit spec_unit = Package_Spec_Unit(unit);
     const LAL_Extensions::Ada_Node_Array decls =
         LAL_Extensions::Find_All(spec_unit.Root(), Common::Ada_Single_Task_Decl);
     Vuro_Utils::Show_Diagnostics(spec_unit);
-    if (original.Is_Null() && Find_Declaration(decls, name).Is_Null()) {
+    if (Find_Declaration(decls, name).Is_Null()) {
         // A run that stopped half-way may have rewritten the specification only.
-        const LAL::Analysis_Unit backup = Backup_Unit(spec);
+        const LAL::Analysis_Unit backup = Backup_Unit(Spec_File(unit));
         if (!backup.Is_Null()) {
             return Search_Priority(LAL_Extensions::Find_All(backup.Root(), Common::Ada_Single_Task_Decl), name);
         }

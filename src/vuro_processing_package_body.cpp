@@ -29,28 +29,38 @@ void Process_Package_Body(const Ada_Node& root) {
     }
     const LAL::Package_Body pb = package_body.As_Package_Body();
     const std::string name = Helper::Get_Node_As_String(pb.F_Package_Name());
-    const LAL_Extensions::Ada_Node_Array tasks = LAL_Extensions::Find_All(root, Common::Ada_Task_Body);
+    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(pb), Common::Ada_Ada_Node_List);
+    const std::vector<Ada_Node> declarations = decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children();
+    const std::vector<LAL::Task_Body> tasks = Tasks_To_Convert(pb, decls);
+    Check_Task_Names(pb, decls);
+    // The tasks' own declarations stand in the specification or among the body's.
+    const Ada_Node spec = Package_Spec_Declaration(root.Unit());
+    std::vector<Ada_Node> task_items = Task_Definition_Items(declarations);
+    if (!spec.Is_Null()) {
+        for (const Ada_Node& item : Task_Definition_Items(Package_Items(spec))) task_items.push_back(item);
+    }
+    const bool with_system = Needs_System(task_items, {root, spec.Is_Null() ? spec : spec.Unit().Root()});
 
     Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
 
-    Process_Package_Prelude(root);
+    Process_Package_Prelude(root, with_system);
     Vuro_IO::New_Line();
+    Set_Origin(pb.F_Package_Name());
     Helper::Write_Package_Body_Header(name);
     Vuro_IO::Write_Indentation();
 
-    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(pb), Common::Ada_Ada_Node_List);
-    for (const Ada_Node& decl : decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children()) {
-        if (decl.Is_Null()) continue;
-        if (LAL_Extensions::Contains_Kind(decl, Common::Ada_Task_Body) ||
-            LAL_Extensions::Contains_Kind(decl, Common::Ada_Single_Task_Decl)) {
+    // Every task stands among these declarations: only their own are dropped.
+    for (const Ada_Node& decl : declarations) {
+        if (decl.Is_Null() || decl.Kind() == Common::Ada_Task_Body || decl.Kind() == Common::Ada_Single_Task_Decl) {
             continue;
         }
-        Vuro_IO::Write_Line(Helper::Get_Node_As_String(decl));
+        Helper::Write_Node(decl);
         Vuro_IO::New_Line();
     }
 
-    for (const Ada_Node& task : tasks) Process_Task_Body(task.As_Task_Body());
+    for (const LAL::Task_Body& task : tasks) Process_Task_Body(task);
 
+    Set_Origin(pb.F_Package_Name());
     Vuro_IO::Remove_Indentation();
     Vuro_IO::New_Line();
     Helper::Write_End_Package_Header(name);

@@ -20,6 +20,23 @@ namespace Vuro_Processing {
 namespace LAL = Libadalang::Analysis;
 namespace Common = Libadalang::Common;
 namespace Rewriting = Libadalang::Rewriting;
+using Internal::Package_Items;
+
+namespace Internal {
+
+std::vector<Ada_Node> Package_Items(const Ada_Node& package) {
+    std::vector<Ada_Node> items;
+    for (const Ada_Node& part : {Ada_Node(LAL_Extensions::Vis_Part(package)),
+                                 Ada_Node(LAL_Extensions::Priv_Part(package))}) {
+        if (part.Is_Null()) continue;
+        for (const Ada_Node& item : part.As_Declarative_Part().F_Decls().Children()) {
+            if (!item.Is_Null()) items.push_back(item);
+        }
+    }
+    return items;
+}
+
+}  // namespace Internal
 
 namespace {
 
@@ -31,20 +48,6 @@ LAL_Extensions::Wide_String Lower_Text(const Ada_Node& node) {
 
 bool Is_Named(const Ada_Node& node, const char16_t* lower_name) {
     return !node.Is_Null() && Lower_Text(node) == lower_name;
-}
-
-// The declarations and pragmas of both parts of a package specification
-// (a Package_Decl or a Generic_Package_Decl).
-std::vector<Ada_Node> Package_Items(const Ada_Node& package) {
-    std::vector<Ada_Node> items;
-    for (const Ada_Node& part : {Ada_Node(LAL_Extensions::Vis_Part(package)),
-                                 Ada_Node(LAL_Extensions::Priv_Part(package))}) {
-        if (part.Is_Null()) continue;
-        for (const Ada_Node& item : part.As_Declarative_Part().F_Decls().Children()) {
-            if (!item.Is_Null()) items.push_back(item);
-        }
-    }
-    return items;
 }
 
 bool Is_Import_Pragma(const LAL::Pragma_Node& pragma) {

@@ -21,7 +21,7 @@ void Process_Task_Body(const Task_Body& task) {
     // The copies below may need the task's use clauses.
     for (const Ada_Node& item : task.F_Decls().F_Decls()) {
         if (item.Kind() == Common::Ada_Use_Package_Clause || item.Kind() == Common::Ada_Use_Type_Clause) {
-            Vuro_IO::Write_Line(Helper::Get_Node_As_String(item));
+            Helper::Write_Node(item);
         }
     }
     Task_Declared_Names declared;
@@ -39,6 +39,8 @@ void Process_Task_Body(const Task_Body& task) {
     const std::string body = Get_Task_Main_Loop_Procedure(task);
     const LAL::Stmt_List stmts = task.F_Stmts().F_Stmts();
 
+    // The lines made of the task's name come from its line.
+    Set_Origin(task.F_Name());
     Helper::Write_Procedure_Header(init);
     Helper::Write_Procedure_Body_Header(init);
     Rename_Task_Variables(task);
@@ -47,6 +49,7 @@ void Process_Task_Body(const Task_Body& task) {
     Vuro_IO::Write_Line("null;");
     const int main_loop = Write_Statements_Before_Main_Loop(stmts);
     Vuro_IO::Remove_Indentation();
+    Set_Origin(task.F_Name());
     Helper::Write_End_Procedure_Body(init);
     Vuro_IO::New_Line();
 
@@ -57,6 +60,7 @@ void Process_Task_Body(const Task_Body& task) {
     Vuro_IO::Write_Indentation();
     Write_Main_Loop_Statements(stmts, main_loop);
     Vuro_IO::Remove_Indentation();
+    Set_Origin(task.F_Name());
     Helper::Write_End_Procedure_Body(body);
 
     const Task_Priority priority = Get_Task_Priority(task);

@@ -168,13 +168,9 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              "      (No_Loop_Init'Access, No_Loop_Body'Access,  31);",
              "      (After_Loop_Init'Access, After_Loop_Body'Access,  0);",
              "      (Outer_Init'Access, Outer_Body'Access,  0);",
-             "      (Inner_Init'Access, Inner_Body'Access,  2);",
              "      (Hidden_Init'Access, Hidden_Body'Access,  3);",
              "      (Local_Init'Access, Local_Body'Access,  4);",
-             // The outer task takes the inner one's objects too.
              "   Outer_Depth : Natural := 0;",
-             "   Outer_Level : Natural := 0;",
-             "   Inner_Level : Natural := 0;",
              // The declaration after the task bodies comes before them.
              "   procedure Reset is",
          }},
@@ -630,11 +626,6 @@ TEST(Package_Spec_Rewriting, Keeps_The_Body_Allowed) {
          "package P is\nprivate\n   task A;\nend P;\n",
          task_a,
          "package P is\n   pragma Elaborate_Body;\nprivate\nend P;\n\n"},
-        {"a task of a nested package",
-         "package P is\n   X : Integer := 0;\n   package N is\n      task A;\n   end N;\n   task B;\nend P;\n",
-         "package body P is\n   package body N is\n" + Task_Body_Text("A", "      ") + "   end N;\n" +
-             Task_Body_Text("B") + "end P;\n",
-         "package P is\n   pragma Elaborate_Body;\n   X : Integer := 0;\n   package N is\n   end N;\nend P;\n\n"},
         // Declarations that need no body.
         {"subprograms completed, imported, abstract, null or expressions; a completed incomplete type",
          "package P is\n" + needing_no_body + "   task A;\nprivate\n" + completions + "end P;\n",

@@ -430,9 +430,6 @@ TEST(Driver, EachUnitGoesToTheConversionItNeeds) {
         "procedure Main is\n   task T;\n   task body T is begin null; end T;\nbegin\n   null;\nend Main;\n";
     const std::string body_and_single_task =
         "package body P is\n   task T;\n   task body T is begin loop null; end loop; end T;\nend P;\n";
-    const std::string task_in_subprogram =
-        "package body P is\n   procedure S is\n      task T;\n      task body T is begin null; end T;\n"
-        "   begin\n      null;\n   end S;\nend P;\n";
     const std::string spec_with_task = "package P is\n   task T;\nend P;\n";
     const std::string main_with_single_task = "procedure Main is\n   task T;\nbegin\n   null;\nend Main;\n";
     const std::string plain_main = "procedure Main is\nbegin\n   null;\nend Main;\n";
@@ -446,7 +443,6 @@ TEST(Driver, EachUnitGoesToTheConversionItNeeds) {
     } cases[] = {
         {"main procedure holding a task body", "main.adb", main_with_task, true, Route::Main},
         {"task body and single task declaration", "p.adb", body_and_single_task, false, Route::Body},
-        {"task body inside a subprogram", "p.adb", task_in_subprogram, false, Route::Body},
         {"single task declaration", "p.ads", spec_with_task, false, Route::Spec},
         {"main without a project file, single task", "main.adb", main_with_single_task, false, Route::Spec},
         {"main without a project file, no task", "main.adb", plain_main, false, Route::None},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ada_exception.hpp"
 #include "scratch.hpp"
 
 namespace fs = std::filesystem;
@@ -67,20 +68,53 @@ TEST(Vuro_IO_Write_Line, Lines_Follow_The_Writer_Rules) {
         {"carriage return and blanks before it stay", 0, "a \r", "a \r\n"},
         {"lone carriage return is indented", 1, "\r", "   \r\n"},
         {"trailing tab stays", 0, "a\t", "a\t\n"},
-        {"40,000 characters split at 32,766", 0, Repeat('x', 40'000),
-         Repeat('x', 32'766) + "\n" + Repeat('x', 7'234) + "\n"},
-        {"blanks before a cut are dropped", 0, Repeat('x', 32'760) + Repeat(' ', 10) + "y",
-         Repeat('x', 32'760) + "\n" + Repeat(' ', 4) + "y\n"},
         {"32,762 characters still indented", 1, Repeat('x', 32'762),
          "   " + Repeat('x', 32'762) + "\n"},
         {"32,763 characters written unindented", 1, Repeat('x', 32'763),
          Repeat('x', 32'763) + "\n"},
-        {"full line then line feed gives two empty lines", 0, Repeat('x', 32'766) + "\n",
-         Repeat('x', 32'766) + "\n\n\n"},
+        // The longest line GNAT reads is written whole; blanks after it go.
+        {"32,765 characters and blanks", 0, Repeat('x', 32'765) + Repeat(' ', 10) + "\n",
+         Repeat('x', 32'765) + "\n\n"},
     };
     for (const Line_Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Capture(c.levels, [&] { Vuro_IO::Write_Line(c.text); }), c.expected);
+    }
+}
+
+// A line is never cut: one that GNAT would not read raises, naming the line
+// of the source it comes from, and nothing of it is written.
+TEST(Vuro_IO_Write_Line, Line_Too_Long_For_GNAT_Is_Refused) {
+    const std::string too_long = Repeat('x', 32'766);
+    const struct {
+        const char* name;
+        int origin_line;  // 0: not known
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"first line", 7, too_long, "Line 7 of p.adb would be 32766 characters long"},
+        {"third line of a text", 7, "a\nb\n" + too_long + "\nc", "Line 9 of p.adb would be 32766"},
+        {"line not known", 0, Repeat('y', 40'000), "A line of p.adb would be 40000 characters long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = Capture(1, [&] {
+            Vuro_IO::Set_Origin("src/p.adb", c.origin_line);
+            try {
+                Vuro_IO::Write_Line(c.text);
+                ADD_FAILURE() << "no error";
+            } catch (const Ada::Exception& e) {
+                EXPECT_EQ(e.Exception_Name(), "PROGRAM_ERROR");
+                EXPECT_TRUE(e.Exception_Message().starts_with(c.message)) << e.Exception_Message();
+                EXPECT_TRUE(e.Exception_Message().ends_with(
+                    " characters long once converted, longer than GNAT accepts (32765)"))
+                    << e.Exception_Message();
+            }
+            // The writer goes on with the next line.
+            Vuro_IO::Write_Line("z");
+        });
+        EXPECT_EQ(written.find("xx"), std::string::npos);
+        EXPECT_TRUE(written.ends_with("   z\n")) << written.substr(0, 80);
     }
 }
 

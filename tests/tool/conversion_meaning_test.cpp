@@ -1,0 +1,231 @@
+// Converted code means what the original meant, or the unit is refused: the
+// built pravik runs on small programs; what it converts compiles with GNAT,
+// and what it refuses is left byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gnat_check.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+using Gnat_Check::Compile_Errors;
+using Scratch::Snapshot;
+
+// A package Sensors whose task Sampler declares Next (line 5 of the body),
+// with one more declaration in the specification (line 3), in the body
+// (line 2) and in the task (line 4).
+std::vector<Scratch::Entry> Sensors(const std::string& spec_decl, const std::string& body_decl,
+                                    const std::string& task_decl = "Step : constant := 1;") {
+    return {
+        Scratch::File("sensors.ads", "package Sensors is\n   task Sampler;\n   " + spec_decl +
+                                         "\n   procedure Reset;\nend Sensors;\n"),
+        Scratch::File("sensors.adb", "package body Sensors is\n   " + body_decl +
+                                         "\n   task body Sampler is\n      " + task_decl +
+                                         "\n      Next : Natural := 0;\n   begin\n      loop\n"
+                                         "         Next := Next + 1;\n      end loop;\n   end Sampler;\n"
+                                         "   procedure Reset is null;\nend Sensors;\n"),
+    };
+}
+
+// A package P whose task W is declared as Declaration gives it.
+std::vector<Scratch::Entry> Task_W(const std::string& declaration, const std::string& context = "") {
+    return {
+        Scratch::File("p.ads", context + "package P is\n   task W" + declaration + ";\nend P;\n"),
+        Scratch::File("p.adb", "package body P is\n   task body W is\n   begin\n      loop\n         null;\n"
+                               "      end loop;\n   end W;\nend P;\n"),
+    };
+}
+
+// A main procedure Blink declaring Declaration, named by the project.
+std::vector<Scratch::Entry> Blink(const std::string& declaration) {
+    return {
+        Scratch::File("m.gpr", "project M is\n   for Main use (\"blink.adb\");\nend M;\n"),
+        Scratch::File("blink.adb", "procedure Blink is\n   " + declaration +
+                                       "\nbegin\n   loop\n      null;\n   end loop;\nend Blink;\n"),
+    };
+}
+
+// A task declaration of Sampler (line 4 of the body) whose first line, as
+// written at its indentation of 6, is Length characters long.
+std::string Long_Line(const std::string& start, size_t length, const std::string& end) {
+    return start + std::string(length - 6 - start.size() - end.size(), 'c') + end;
+}
+
+const std::string Nested = ": only tasks declared directly in a package body are converted";
+
+}  // namespace
+
+TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
+    const struct {
+        const char* name;
+        std::vector<Scratch::Entry> entries;
+        // The report that ends the run; empty when the program converts.
+        std::string refusal;
+        // Converted: lines of a file that must be there, and texts that must not.
+        std::vector<std::pair<std::string, std::string>> lines = {};
+        std::vector<std::pair<std::string, std::string>> absent = {};
+        // Refused: the original compiles, so only the conversion would break it.
+        bool original_compiles = false;
+    } cases[] = {
+        // ---- Tasks whose container would be dropped
+        {"a task in a nested package",
+         {Scratch::File("probe.ads", "package Probe is\n   procedure Start;\nend Probe;\n"),
+          Scratch::File("probe.adb",
+                        "package body Probe is\n   package Servo is\n      procedure Go;\n   end Servo;\n"
+                        "   package body Servo is\n      task Driver;\n      task body Driver is\n      begin\n"
+                        "         loop\n            null;\n         end loop;\n      end Driver;\n"
+                        "      procedure Go is null;\n   end Servo;\n   task Sampler;\n   task body Sampler is\n"
+                        "   begin\n      loop\n         Servo.Go;\n      end loop;\n   end Sampler;\n"
+                        "   procedure Start is null;\nend Probe;\n")},
+         "Task Driver stands in package Servo" + Nested, {}, {}, true},
+        {"a task in a procedure",
+         {Scratch::File("pump.ads", "package Pump is\n   task Motor;\n   procedure Run;\nend Pump;\n"),
+          Scratch::File("pump.adb",
+                        "package body Pump is\n   procedure Run is\n      task Helper;\n      task body Helper is\n"
+                        "      begin\n         null;\n      end Helper;\n   begin\n      null;\n   end Run;\n"
+                        "   task body Motor is\n   begin\n      loop\n         Run;\n      end loop;\n"
+                        "   end Motor;\nend Pump;\n")},
+         "Task Helper stands in procedure Run" + Nested, {}, {}, true},
+        {"a task in a block of the package's statements",
+         {Scratch::File("pump.ads", "package Pump is\n   task Motor;\nend Pump;\n"),
+          Scratch::File("pump.adb",
+                        "package body Pump is\n   task body Motor is\n   begin\n      loop\n         null;\n"
+                        "      end loop;\n   end Motor;\nbegin\n   declare\n      task Helper;\n"
+                        "      task body Helper is\n      begin\n         null;\n      end Helper;\n   begin\n"
+                        "      null;\n   end;\nend Pump;\n")},
+         "Task Helper stands in a block at line 9" + Nested, {}, {}, true},
+        {"a task in another task",
+         {Scratch::File("pump.ads", "package Pump is\n   task Outer;\nend Pump;\n"),
+          Scratch::File("pump.adb",
+                        "package body Pump is\n   task body Outer is\n      task Inner;\n      task body Inner is\n"
+                        "      begin\n         null;\n      end Inner;\n   begin\n      loop\n         null;\n"
+                        "      end loop;\n   end Outer;\nend Pump;\n")},
+         "Task Inner stands in task Outer" + Nested, {}, {}, true},
+        {"a task of a nested package declared in the specification",
+         {Scratch::File("p.ads", "package P is\n   package N is\n      task A;\n   end N;\n   task B;\nend P;\n"),
+          Scratch::File("p.adb",
+                        "package body P is\n   package body N is\n      task body A is\n      begin\n"
+                        "         null;\n      end A;\n   end N;\n   task body B is\n   begin\n      null;\n"
+                        "   end B;\nend P;\n")},
+         "Task A stands in package N" + Nested, {}, {}, true},
+
+        // ---- Generated names that the program declares already
+        {"a copied declaration against the body", Sensors("X : Natural;", "Sampler_Next : Natural := 0;"),
+         "Sampler_Next (task Sampler's Next, line 5) conflicts with the declaration at sensors.adb:2", {}, {}, true},
+        {"a copied declaration against the specification", Sensors("Sampler_Next : Natural;", "X : Natural := 0;"),
+         "Sampler_Next (task Sampler's Next, line 5) conflicts with the declaration at sensors.ads:3", {}, {}, true},
+        {"the initialisation procedure against the specification, in another letter case",
+         Sensors("SAMPLER_INIT : Boolean := False;", "X : Natural := 0;"),
+         "Sampler_Init (the initialisation procedure of task Sampler, line 3) conflicts with the declaration at "
+         "sensors.ads:3", {}, {}, true},
+        {"the initialisation procedure against an enumeration literal",
+         Sensors("type Mode is (Idle, Sampler_Init);", "X : Natural := 0;"),
+         "Sampler_Init (the initialisation procedure of task Sampler, line 3) conflicts with the declaration at "
+         "sensors.ads:3", {}, {}, true},
+        {"the body procedure against the body", Sensors("X : Natural;", "procedure Sampler_Body is null;"),
+         "Sampler_Body (the body procedure of task Sampler, line 3) conflicts with the declaration at sensors.adb:2",
+         {}, {}, true},
+        {"the body procedure against another task's object",
+         Sensors("task Sampler_Body;", "task body Sampler_Body is begin null; end Sampler_Body;"),
+         "Sampler_Body (the body procedure of task Sampler, line 3) conflicts with Sampler_Body (the object of "
+         "task Sampler_Body, line 2)", {}, {}, true},
+        {"the task object against a copied declaration of another task",
+         Sensors("task Sampler_Step;", "task body Sampler_Step is begin null; end Sampler_Step;"),
+         "Sampler_Step (task Sampler's Step, line 4) conflicts with Sampler_Step (the object of task Sampler_Step, "
+         "line 2)", {}, {}, true},
+        {"two copies of one name from nested scopes",
+         Sensors("X : Natural;", "Y : Natural := 0;",
+                 "procedure Count is Next : Natural := 0; begin Next := 1; end Count;"),
+         "Sampler_Next (task Sampler's Next, line 5) conflicts with Sampler_Next (task Sampler's Next, line 4)",
+         {}, {}, true},
+        // Inside the procedures, the task's own Sampler_Next would be the
+        // one that the renaming of Next names.
+        {"a copy's name that the task declares before it",
+         Sensors("X : Natural;", "Y : Natural := 0;", "Sampler_Next : Natural := 5;"),
+         "Sampler_Next (task Sampler's Next, line 5) conflicts with the declaration at sensors.adb:4", {}, {}, true},
+        {"the main's initialisation procedure", Blink("Blink_Init : Boolean := False;"),
+         "Blink_Init (the initialisation procedure of main procedure Blink, line 1) conflicts with the declaration "
+         "at blink.adb:2", {}, {}, true},
+        {"the main's task object", Blink("Task_Blink : Integer := 0;"),
+         "Task_Blink (the object of main procedure Blink, line 1) conflicts with the declaration at blink.adb:2",
+         {}, {}, true},
+        {"no collision", Sensors("Limit : constant := 3;", "Sampler_Count : Natural := 0;"), "",
+         {{"sensors.adb", "   Sampler_Next : Natural := 0;"}, {"sensors.adb", "   Sampler_Count : Natural := 0;"}}},
+
+        // ---- Priorities as GNAT reads them
+        {"priority in lower case", Task_W(" with priority => 5"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access,  5);"}}},
+        {"PRIORITY in upper case", Task_W(" with PRIORITY => 5"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access,  5);"}}},
+        {"task named in another letter case",
+         {Scratch::File("p.ads", "package P is\n   task w with Priority => 3;\nend P;\n"),
+          Task_W("").back()},
+         "", {{"p.adb", "      (W_Init'Access, W_Body'Access,  3);"}}},
+        {"Interrupt_Priority aspect",
+         Task_W(" with Interrupt_Priority => System.Interrupt_Priority'Last", "with System;\n"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}}},
+        {"Interrupt_Priority pragma",
+         Task_W(" is\n      pragma Interrupt_Priority (System.Interrupt_Priority'First);\n   end W", "with System;\n"),
+         "", {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'First);"}}},
+        // Without argument: the highest, written with System's name, which
+        // the body then withs unless the unit does already.
+        {"Interrupt_Priority pragma without argument", Task_W(" is\n      pragma INTERRUPT_PRIORITY;\n   end W"), "",
+         {{"p.adb", "with System;"},
+          {"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}}},
+        {"Interrupt_Priority pragma without argument, System withed",
+         Task_W(" is\n      pragma Interrupt_Priority;\n   end W", "with System;\n"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access, System.Interrupt_Priority'Last);"}},
+         {{"p.adb", "with System;"}}},
+        {"Interrupt_Priority pragma in the main", Blink("pragma Interrupt_Priority;"), "",
+         {{"main_task_blink.adb", "with System;"},
+          {"main_task_blink.adb", "      (Blink_Init'Access, Blink_Body'Access, System.Interrupt_Priority'Last);"}},
+         {{"main_task_blink.adb", "pragma Interrupt_Priority"}}},
+
+        // ---- Long lines: never split, refused past GNAT's limit
+        // GNAT reads the original's line of 32,765 characters; the prefix of
+        // the copy takes it past. Split, the comment's tail would be code.
+        {"a comment pushed past the limit",
+         Sensors("X : Natural;", "Y : Natural := 0;",
+                 Long_Line("Limit : Integer :=  --", 32'765, " 5 +") + "\n      10;"),
+         "Line 4 of sensors.adb would be 32767 characters long once converted, longer than GNAT accepts (32765)",
+         {}, {}, true},
+        {"a string literal pushed past the limit",
+         Sensors("X : Natural;", "Y : Natural := 0;", Long_Line("Text : constant String := \"", 32'765, "\";")),
+         "Line 4 of sensors.adb would be 32767 characters long once converted, longer than GNAT accepts (32765)",
+         {}, {}, true},
+        {"a long line within the limit",
+         Sensors("X : Natural;", "Y : Natural := 0;", Long_Line("Text : constant String := \"", 32'763, "\";")),
+         // Written whole, without the indentation that would take it past.
+         "", {{"sensors.adb", "Sampler_" + Long_Line("Text : constant String := \"", 32'763, "\";")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch::Directory dir(c.entries);
+        const std::vector<std::string> arguments =
+            dir.Exists("m.gpr") ? std::vector<std::string>{"m.gpr"} : std::vector<std::string>{};
+        if (c.original_compiles) {
+            EXPECT_EQ(Compile_Errors(dir), "");
+        }
+        const Scratch::Tree before = Snapshot(dir);
+        const Scratch::Result run = Scratch::Run_Pravik(dir, arguments);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_TRUE(run.Out.ends_with("\nraised PROGRAM_ERROR : " + c.refusal + "\n\n")) << run.Out;
+            EXPECT_EQ(Snapshot(dir), before);
+            continue;
+        }
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
+        for (const auto& [file, line] : c.lines) {
+            EXPECT_NE(("\n" + dir.Read(file)).find("\n" + line + "\n"), std::string::npos)
+                << file << ": " << line.substr(0, 80);
+        }
+        for (const auto& [file, text] : c.absent) {
+            EXPECT_EQ(dir.Read(file).find(text), std::string::npos) << file << ": " << text;
+        }
+        EXPECT_EQ(Compile_Errors(dir), "");
+    }
+}
