@@ -14,7 +14,8 @@ Project_Unit_Provider::Project_Unit_Provider(Projects::Project_Tree* tree,
 Project_Unit_Provider::Project_Unit_Provider(Project_Unit_Provider&& other) noexcept
     : tree_(std::exchange(other.tree_, nullptr)),
       env_(std::exchange(other.env_, nullptr)),
-      is_project_owner_(other.is_project_owner_) {}
+      is_project_owner_(other.is_project_owner_),
+      answers_(std::move(other.answers_)) {}
 
 Project_Unit_Provider& Project_Unit_Provider::operator=(Project_Unit_Provider&& other) noexcept {
     if (this != &other) {
@@ -22,6 +23,7 @@ Project_Unit_Provider& Project_Unit_Provider::operator=(Project_Unit_Provider&& 
         tree_ = std::exchange(other.tree_, nullptr);
         env_ = std::exchange(other.env_, nullptr);
         is_project_owner_ = other.is_project_owner_;
+        answers_ = std::move(other.answers_);
     }
     return *this;
 }
@@ -29,6 +31,7 @@ Project_Unit_Provider& Project_Unit_Provider::operator=(Project_Unit_Provider&& 
 Project_Unit_Provider::~Project_Unit_Provider() { Release(); }
 
 void Project_Unit_Provider::Release() noexcept {
+    answers_.clear();
     if (is_project_owner_) {
         // The tree refers to its environment until it is unloaded.
         delete tree_;
@@ -41,14 +44,18 @@ void Project_Unit_Provider::Release() noexcept {
 std::string Project_Unit_Provider::Get_Unit_Filename(const Langkit_Support::Text::Text_Type& name,
                                                      Analysis::Analysis_Unit_Kind kind) const {
     if (tree_ == nullptr) return {};
+    const auto known = answers_.find({name, kind});
+    if (known != answers_.end()) return known->second;
     const Projects::Project_Type root = tree_->Root_Project();
     const std::string file = Projects::File_From_Unit(
         root, Langkit_Support::Text::Encode(name, "utf-8"),
         kind == Analysis::Analysis_Unit_Kind::Unit_Body ? Projects::Unit_Parts::Unit_Body
                                                         : Projects::Unit_Parts::Unit_Spec,
         "Ada");
-    if (file.empty()) return {};
-    return tree_->Create(file, root, /*use_source_path=*/true, /*use_object_path=*/false).Full_Name();
+    const std::string answer =
+        file.empty() ? std::string()
+                     : tree_->Create(file, root, /*use_source_path=*/true, /*use_object_path=*/false).Full_Name();
+    return answers_.emplace(std::pair{name, kind}, answer).first->second;
 }
 
 Project_Unit_Provider Create_Project_Unit_Provider(Projects::Project_Tree_Access tree,

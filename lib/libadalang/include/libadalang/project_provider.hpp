@@ -3,7 +3,9 @@
 // target gnatcoll.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "gnatcoll/projects.hpp"
 #include "libadalang/analysis.hpp"
@@ -33,6 +35,10 @@ private:
     GNATCOLL::Projects::Project_Tree* tree_;
     GNATCOLL::Projects::Project_Environment* env_;
     bool is_project_owner_;
+    // A loaded tree answers the same for a unit every time, and each answer
+    // costs the library a dozen path resolutions.
+    mutable std::map<std::pair<Langkit_Support::Text::Text_Type, Analysis::Analysis_Unit_Kind>, std::string>
+        answers_;
 };
 
 // A provider that owns Tree and Env. (A caller that keeps them uses the
