@@ -19,6 +19,7 @@ std::string Compile_Errors(const Scratch::Directory& dir, const std::vector<std:
         if (path.ends_with("/")) arguments.push_back("-I" + dir.Path(path));
     }
     arguments.push_back("-I" + std::string(TESTS_DIR) + "/fixtures/conversions/support");
+    arguments.push_back("-I" + Kernel_Stand_In_Directory);
     std::string errors;
     for (const std::string& path : dir.List()) {
         const bool ada = path.ends_with(".adb") || path.ends_with(".ads");

@@ -8,6 +8,9 @@
 
 namespace Gnat_Check {
 
+// The kernel's stand-in, the one shipped with the bundled example.
+inline const std::string Kernel_Stand_In_Directory = std::string(TESTS_DIR) + "/../examples/kernel";
+
 // Ada 2012, as the test programs are written.
 inline const std::vector<std::string> Ada_2012 = {"-gnat2012"};
 

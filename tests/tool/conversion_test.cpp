@@ -760,8 +760,6 @@ TEST(Main_Procedure_Conversion, Whole_Program_In_One_Run) {
 // the tests' own.
 TEST(Main_Procedure_Conversion, Bundled_Example_Converts_And_Compiles) {
     const std::string examples = std::string(TESTS_DIR) + "/../examples";
-    EXPECT_EQ(Scratch::Read_File(examples + "/kernel/kivo_dispatching_stack_sharing.ads"),
-              Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads"));
     Scratch::Directory dir(Scratch::Fixture_Files(examples));
     const Scratch::Result run = Scratch::Run_Pravik(dir, {"example.gpr"});
     EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
@@ -778,7 +776,8 @@ TEST(Main_Procedure_Conversion, Projects_Under_Src_Build) {
         SCOPED_TRACE(fixture);
         std::vector<Scratch::Entry> entries = Fixture_Entries(fixture);
         entries.push_back(Scratch::File("src/kivo_dispatching_stack_sharing.ads",
-                                        Scratch::Read_File(Fixtures + "/support/kivo_dispatching_stack_sharing.ads")));
+                                        Scratch::Read_File(Gnat_Check::Kernel_Stand_In_Directory +
+                                                           "/kivo_dispatching_stack_sharing.ads")));
         Scratch::Directory dir(entries);
         Scratch::Result run = Scratch::Run_Pravik(dir, {"station.gpr"});
         EXPECT_EQ(run.Status, 0);
