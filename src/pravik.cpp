@@ -181,8 +181,7 @@ constexpr std::string_view Usage =
     "Exit status:\n"
     "  0  the run ended with \"Done.\"\n"
     "  1  an error stopped the run; it is reported as \"raised NAME : message\"\n"
-    "  2  the command line was refused (nothing was read), or an output could\n"
-    "     not be written\n";
+    "  2  the command line was refused (nothing was read)\n";
 
 // As gprbuild takes a project file name: any letter case of the extension.
 bool Is_Project_File_Name(std::string_view argument) {
