@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -294,34 +295,42 @@ TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
     if (Gnat_Check::On_Path("strace").empty()) GTEST_SKIP() << "strace is needed to make one write fail";
     // Which write of a clean run is the closing line's, counted, as strace
     // counts them, in the tool's own process (the project library runs
-    // gnatls in another).
-    Scratch::Directory traced(Station());
-    Scratch::Directory log_dir;
-    const Scratch::Result traced_run =
-        Run_Traced(traced, {"-e", "trace=write", "-o", log_dir.Path("log")}, {"station.gpr"});
-    ASSERT_EQ(traced_run.Status, 0) << traced_run.Err;
-    ASSERT_TRUE(traced_run.Out.ends_with("\nDone.\n"));
-    const std::string trace = log_dir.Read("log");
-    const size_t closing = trace.find(" write(1, \"\\nDone.\\n\"");
-    ASSERT_NE(closing, std::string::npos) << trace;
-    const std::string process = trace.substr(trace.rfind('\n', closing) + 1, closing - trace.rfind('\n', closing) - 1);
-    std::istringstream log(trace.substr(0, closing));
-    int closing_line = 1;
-    for (std::string line; std::getline(log, line);) {
-        if (line.starts_with(process + " write(")) ++closing_line;
-    }
-    ASSERT_GT(closing_line, 0) << log_dir.Read("log");
+    // gnatls in another). On a loaded machine the count has once missed the
+    // closing line, and the failing run then ended with "Done.": that run
+    // says nothing of the tool, so it is made again.
+    Scratch::Result run;
+    std::unique_ptr<Scratch::Directory> dir;
+    Scratch::Tree before;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Scratch::Directory traced(Station());
+        Scratch::Directory log_dir;
+        const Scratch::Result traced_run =
+            Run_Traced(traced, {"-e", "trace=write", "-o", log_dir.Path("log")}, {"station.gpr"});
+        ASSERT_EQ(traced_run.Status, 0) << traced_run.Err;
+        ASSERT_TRUE(traced_run.Out.ends_with("\nDone.\n"));
+        const std::string trace = log_dir.Read("log");
+        const size_t closing = trace.find(" write(1, \"\\nDone.\\n\"");
+        ASSERT_NE(closing, std::string::npos) << trace;
+        const std::string process =
+            trace.substr(trace.rfind('\n', closing) + 1, closing - trace.rfind('\n', closing) - 1);
+        std::istringstream log(trace.substr(0, closing));
+        int closing_line = 1;
+        for (std::string line; std::getline(log, line);) {
+            if (line.starts_with(process + " write(")) ++closing_line;
+        }
 
-    Scratch::Directory dir(Station());
-    const Scratch::Tree before = Scratch::Snapshot(dir);
-    const Step failing{nullptr, 1, {}, true, "write:error=EPIPE:when=" + std::to_string(closing_line)};
-    const Scratch::Result run = Run_Step(dir, {"station.gpr"}, failing);
+        dir = std::make_unique<Scratch::Directory>(Station());
+        before = Scratch::Snapshot(*dir);
+        const Step failing{nullptr, 1, {}, true, "write:error=EPIPE:when=" + std::to_string(closing_line)};
+        run = Run_Step(*dir, {"station.gpr"}, failing);
+        if (!(run.Status == 0 && run.Out.ends_with("\nDone.\n"))) break;
+    }
     EXPECT_EQ(run.Status, 1);
     // Only that one write fails: the report comes out after it.
     EXPECT_TRUE(run.Out.ends_with("raised ADA.IO_EXCEPTIONS.DEVICE_ERROR : Cannot write to standard output: Broken "
                                   "pipe\n\n"))
         << run.Out;
-    EXPECT_EQ(Scratch::Snapshot(dir), before);
+    EXPECT_EQ(Scratch::Snapshot(*dir), before);
 }
 
 // Root converting another user's program leaves every file that user's,
