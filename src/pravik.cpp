@@ -136,6 +136,12 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
         return;
     }
 
+    // Without the project that names the main, its package is known by its shape.
+    if (conversion != Conversion::Main_Procedure && conversion != Conversion::None &&
+        Vuro_Processing::Is_Main_Task_Package(root)) {
+        std::cout << "  Skipped: written by the conversion of a main procedure\n";
+        return;
+    }
     const bool converted_earlier =
         conversion == Conversion::None
             ? Vuro_IO::Has_Backup(path)

@@ -139,6 +139,12 @@ struct Main_Task_Files {
 // Raises, as the conversion does, when the unit names no main subprogram.
 Main_Task_Files Get_Main_Task_Files(const Ada_Node& root);
 
+// Whether the unit is the body of a package Main_Task_<Main> as the
+// conversion of a main procedure writes it (with its object Task_<Main> of
+// the kernel's type), so that a run without the project that named the main
+// still knows it for converted code.
+bool Is_Main_Task_Package(const Ada_Node& root);
+
 // Converts the project's main procedure (its unit's root node).
 void Process_Main_Procedure(const Ada_Node& root);
 // Converts a unit that holds task bodies.

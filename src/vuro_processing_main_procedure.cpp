@@ -109,6 +109,28 @@ Main_Task_Files Get_Main_Task_Files(const Ada_Node& root) {
     return Get_Main_Names(root).Files;
 }
 
+bool Is_Main_Task_Package(const Ada_Node& root) {
+    const Ada_Node item = Library_Item(root);
+    if (item.Is_Null() || item.Kind() != Common::Ada_Package_Body) return false;
+    const LAL::Package_Body package = item.As_Package_Body();
+    constexpr std::string_view Prefix = "main_task_";
+    const std::string name = Lower_Case(Compact_Name(package.F_Package_Name()));
+    if (!name.starts_with(Prefix)) return false;
+    // The object that the conversion declares last: Task_<Main> of the kernel's type.
+    const std::string object = "task_" + name.substr(Prefix.size());
+    const std::string type = Lower_Case(std::string(Kernel_Package)) + ".one_shot_task";
+    const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(package), Common::Ada_Ada_Node_List);
+    for (const Ada_Node& decl : decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children()) {
+        if (decl.Is_Null() || decl.Kind() != Common::Ada_Object_Decl) continue;
+        const LAL::Object_Decl object_decl = decl.As_Object_Decl();
+        if (Lower_Case(Helper::Get_Node_As_String(object_decl.F_Ids())) == object &&
+            Lower_Case(Helper::Get_Node_As_String(object_decl.F_Type_Expr())).starts_with(type)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Process_Main_Procedure(const Ada_Node& root) {
     const Main_Names names = Get_Main_Names(root);
     const Subp_Body& subprogram = names.Subprogram;

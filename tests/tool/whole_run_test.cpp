@@ -289,6 +289,22 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
 
 }  // namespace
 
+// The main's package is converted code even for a run without the project
+// that names the main: its task, declared in the main, stays an Ada task.
+TEST(Whole_Run, Run_Without_The_Project_After_One_With_It_Changes_Nothing) {
+    Scratch::Directory dir(Station());
+    ASSERT_EQ(Scratch::Run_Pravik(dir, {"station.gpr"}).Status, 0);
+    const Scratch::Tree converted = Scratch::Snapshot(dir);
+    const Scratch::Result run = Scratch::Run_Pravik(dir, {});
+    EXPECT_EQ(run.Status, 0) << run.Out;
+    EXPECT_NE(run.Out.find("Processing file: main_task_station.adb\n  Skipped: written by the conversion of a main "
+                           "procedure\n"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_EQ(Scratch::Snapshot(dir), converted);
+    EXPECT_EQ(Gnat_Check::Compile_Errors(dir), "");
+}
+
 // A run whose closing line cannot be written fails, and so it takes back the
 // files it had written.
 TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
