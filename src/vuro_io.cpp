@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "gnatcoll/vfs.hpp"
 
 namespace Vuro_IO {
 
@@ -307,16 +308,13 @@ struct Directory_Listing {
     std::unordered_map<std::string, unsigned char> Kept;  // name -> its d_type
 };
 
-std::unordered_map<std::string, std::string> Resolved_Directories;  // as met -> resolved
-std::unordered_map<std::string, Directory_Listing> Listings;         // by resolved path
+GNATCOLL::VFS::Name_Resolver Directories;
+std::unordered_map<std::string, Directory_Listing> Listings;  // by resolved path
 
-const std::string& Resolved_Directory(const std::string& directory) {
-    const auto [it, inserted] = Resolved_Directories.try_emplace(directory);
-    if (inserted) {
-        char resolved[PATH_MAX];
-        it->second = ::realpath(directory.c_str(), resolved) != nullptr ? std::string(resolved) : directory;
-    }
-    return it->second;
+// The directory with every link resolved, or as met when it cannot be.
+std::string Resolved_Directory(const std::string& directory) {
+    const std::string& resolved = Directories.Resolved_Directory(directory);
+    return resolved.empty() ? directory : resolved;
 }
 
 bool Is_Kept(const dirent& entry) {
@@ -341,10 +339,6 @@ const Directory_Listing& Listing(const std::string& resolved_directory) {
     return listing;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 // Whether anything stands at the backup path (a link is not followed), from
 // its directory's listing where it could be read.
 bool Backup_Exists(const std::string& backup) {
@@ -356,14 +350,14 @@ bool Backup_Exists(const std::string& backup) {
 
 // The directories are read again by the next run.
 void Forget_Directories() {
-    Resolved_Directories.clear();
+    Directories = {};
     Listings.clear();
 }
 
 void Remove_Dead_Temporaries() {
     for (const auto& [directory, listing] : Listings) {
         for (const auto& [name, type] : listing.Kept) {
-            if (Is_Dead_Temporary(name)) (void)::unlink(Join(directory, name).c_str());
+            if (Is_Dead_Temporary(name)) (void)::unlink(GNATCOLL::VFS::Join(directory, name).c_str());
         }
     }
 }
@@ -557,13 +551,13 @@ void Stage_File(const std::string& path, Staged_Kind kind) {
 }
 
 std::string Resolved_Source(const std::string& path) {
-    const std::string& directory = Resolved_Directory(Directory_Of(path));
+    const std::string directory = Resolved_Directory(Directory_Of(path));
     const std::string name = Simple_Name(path);
     const Directory_Listing& listing = Listing(directory);
     const auto entry = listing.Kept.find(name);
     // A plain entry of a resolved directory is resolved already.
     if (listing.Readable && (entry == listing.Kept.end() || (entry->second != DT_LNK && entry->second != DT_UNKNOWN))) {
-        return Join(directory, name);
+        return GNATCOLL::VFS::Join(directory, name);
     }
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
