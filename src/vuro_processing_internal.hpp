@@ -71,10 +71,11 @@ void Set_Origin(const Libadalang::Analysis::Ada_Node& node);
 // converting it would drop its container.
 std::vector<Libadalang::Analysis::Task_Body> Tasks_To_Convert(const Libadalang::Analysis::Package_Body& package_body,
                                                               const Libadalang::Analysis::Ada_Node& declarations);
-// PROGRAM_ERROR when a name that the conversion of the package body's tasks
-// declares is declared already in the package (specification or body), is
-// declared twice, or would be hidden inside the tasks' procedures.
-void Check_Task_Names(const Libadalang::Analysis::Package_Body& package_body,
+// PROGRAM_ERROR when a name that the conversion of a package body's tasks
+// declares is declared already in the package (Spec, its specification's
+// Package_Spec_Declaration, or Declarations, the body's), is declared twice,
+// or would be hidden inside the tasks' procedures.
+void Check_Task_Names(const Libadalang::Analysis::Ada_Node& spec,
                       const Libadalang::Analysis::Ada_Node& declarations);
 // PROGRAM_ERROR when a name that the main procedure's conversion declares is
 // one of the main procedure's own declarations, which are copied beside it.
