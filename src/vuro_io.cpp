@@ -20,10 +20,13 @@
 
 #include "ada_exception.hpp"
 #include "gnatcoll/vfs.hpp"
+#include "vuro_utils.hpp"
 
 namespace Vuro_IO {
 
 namespace {
+
+using Vuro_Utils::Simple_Name;
 
 constexpr int Indentation_Modulus = 40;
 constexpr int Indentation_Step = 3;
@@ -99,7 +102,7 @@ void Flush_Line() {
 // and a string literal would no longer parse.
 [[noreturn]] void Refuse_Long_Line(size_t length) {
     Line.clear();
-    const std::string file = Origin_File.substr(Origin_File.rfind('/') + 1);
+    const std::string file = Simple_Name(Origin_File);
     const std::string where = file.empty()       ? std::string("A line")
                               : Origin_Line == 0 ? "A line of " + file
                                                  : "Line " + std::to_string(Origin_Line + Text_Line) + " of " + file;
@@ -177,11 +180,6 @@ void New_Line() {
 // ---- Staged output ----------------------------------------------------------
 
 namespace {
-
-std::string Simple_Name(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Directory_Of(const std::string& path) {
     const size_t slash = path.rfind('/');
