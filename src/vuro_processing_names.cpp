@@ -1,7 +1,7 @@
 // Task and procedure names, and the priority lookup.
 #include "vuro_processing.hpp"
 
-#include <functional>
+#include <string>
 #include <iostream>
 #include <unordered_set>
 
@@ -79,19 +79,17 @@ LAL::Analysis_Unit Unit_On_Disk(const std::string& file) {
     return context.Get_From_File(file);
 }
 
-// The files whose units this run rewrote, by the hash of their names; none
-// is written before the run's end, so each still holds its former text. A
-// file taken for one by a clash of hashes is read from disk too, where it
-// holds the very text of its unit: a run may rewrite thousands of files.
-std::unordered_set<size_t>& Rewritten_Files() {
-    static std::unordered_set<size_t> files;
+// The files whose units this run rewrote; none is written before the run's
+// end, so each still holds its former text.
+std::unordered_set<std::string>& Rewritten_Files() {
+    static std::unordered_set<std::string> files;
     return files;
 }
 
 // The unit of File as it was before this run rewrote it; the null unit when
 // the run did not.
 LAL::Analysis_Unit Original_Unit(const std::string& file) {
-    return Rewritten_Files().contains(std::hash<std::string>{}(file)) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
+    return Rewritten_Files().contains(file) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
 }
 
 // An earlier run that rewrote File left its former text in its backup; the
@@ -146,7 +144,7 @@ Ada_Node Package_Spec_Declaration(const LAL::Analysis_Unit& body_unit) {
 }
 
 void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
-    Rewritten_Files().insert(std::hash<std::string>{}(unit.Get_Filename()));
+    Rewritten_Files().insert(unit.Get_Filename());
 }
 
 }  // namespace Internal
