@@ -118,6 +118,22 @@ void End_Line() {
     Flush_Line();
 }
 
+// Renames From to To unless something stands at To: 0, or the errno of the
+// failure (EEXIST when To exists). A file system without the no-replace flag
+// gets a link, which never replaces, and one without links a rename right
+// after a last look.
+int Rename_Without_Replacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        (void)::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    if (struct stat st; ::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 File_Descriptor Create_File(const std::string& name) {
@@ -131,14 +147,7 @@ void Close_File(File_Descriptor fd) {
 }
 
 bool Backup_File(const std::string& name) {
-    const std::string backup = name + Backup_Suffix;
-    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace flag: the check and the rename are
-    // two steps there.
-    struct stat st;
-    if (::lstat(backup.c_str(), &st) == 0) return false;
-    return std::rename(name.c_str(), backup.c_str()) == 0;
+    return Rename_Without_Replacing(name, name + Backup_Suffix) == 0;
 }
 
 void Set_Output(File_Descriptor fd) {
@@ -472,20 +481,9 @@ void Place(Placement& place) {
         if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
             Fail(Ada::Use_Error, "Cannot rewrite", place.Target, errno);
         }
-    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, place.Target.c_str(), RENAME_NOREPLACE) != 0) {
-        // A file that appeared since the check is not replaced either; a file
-        // system without the no-replace flag gets a link, which never
-        // replaces, and one without links a rename right after a last look.
-        if (errno != EINVAL && errno != ENOSYS) Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        if (::link(temporary.c_str(), place.Target.c_str()) == 0) {
-            (void)::unlink(temporary.c_str());
-        } else if (errno != EPERM && errno != EOPNOTSUPP) {
-            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
-            Fail(Ada::Use_Error, "Cannot create", place.Target, EEXIST);
-        } else if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
-            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        }
+    } else if (const int error = Rename_Without_Replacing(temporary, place.Target)) {
+        // A file that appeared since the check is not replaced either.
+        Fail(Ada::Use_Error, "Cannot create", place.Target, error);
     }
     place.Placed = true;
 }
