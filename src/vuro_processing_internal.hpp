@@ -46,11 +46,9 @@ bool Is_Priority_Pragma(const Libadalang::Analysis::Ada_Node& node);
 // with System's name.
 bool Is_Default_Interrupt_Priority(const Libadalang::Analysis::Ada_Node& node);
 
-// The specification of the package whose body the unit holds, as the
-// priority lookup reads it: as it was before this run rewrote it; parsed
-// into the shared context when needed. Its diagnostics are not printed.
-Libadalang::Analysis::Analysis_Unit Package_Spec_Unit(const Libadalang::Analysis::Analysis_Unit& body_unit);
-// Its package declaration (generic or not); the null node when it holds none.
+// The package declaration (generic or not) of the specification of the
+// package whose body the unit holds, as the priority lookup reads it: as it
+// was before this run rewrote it; the null node when it holds none.
 Libadalang::Analysis::Ada_Node Package_Spec_Declaration(const Libadalang::Analysis::Analysis_Unit& body_unit);
 
 // The declarations and pragmas of both parts of a package specification

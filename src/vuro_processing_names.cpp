@@ -98,6 +98,22 @@ LAL::Analysis_Unit Backup_Unit(const std::string& file) {
     return Vuro_IO::Has_Backup(file) ? Unit_On_Disk(Vuro_IO::Backup_Of(file)) : LAL::Analysis_Unit();
 }
 
+// The specification of the package whose body the unit holds, as the
+// priority lookup reads it: as it was before this run rewrote it; parsed
+// into the shared context when needed. Its diagnostics are not printed.
+LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
+    const std::string spec = Spec_File(body_unit);
+    const LAL::Analysis_Unit original = Original_Unit(spec);
+    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
+}
+
+// "Priority" or "Interrupt_Priority", in any letter case.
+bool Is_Priority_Name(const Ada_Node& name) {
+    if (name.Is_Null() || name.Kind() != Common::Ada_Identifier) return false;
+    const std::u16string lower = LAL_Extensions::L_Name(name);
+    return lower == u"priority" || lower == u"interrupt_priority";
+}
+
 }  // namespace
 
 namespace Internal {
@@ -115,12 +131,6 @@ std::string Lower_Case(std::string name) {
     return name;
 }
 
-bool Is_Priority_Name(const Ada_Node& name) {
-    if (name.Is_Null() || name.Kind() != Common::Ada_Identifier) return false;
-    const std::u16string lower = LAL_Extensions::L_Name(name);
-    return lower == u"priority" || lower == u"interrupt_priority";
-}
-
 bool Is_Priority_Pragma(const Ada_Node& node) {
     return !node.Is_Null() && node.Kind() == Common::Ada_Pragma_Node && Is_Priority_Name(node.As_Pragma_Node().F_Id());
 }
@@ -128,12 +138,6 @@ bool Is_Priority_Pragma(const Ada_Node& node) {
 bool Is_Default_Interrupt_Priority(const Ada_Node& node) {
     return Is_Priority_Pragma(node) && LAL_Extensions::L_Name(node.As_Pragma_Node().F_Id()) == u"interrupt_priority" &&
            node.As_Pragma_Node().F_Args().Children_Count() == 0;
-}
-
-LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
-    const std::string spec = Spec_File(body_unit);
-    const LAL::Analysis_Unit original = Original_Unit(spec);
-    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
 }
 
 Ada_Node Package_Spec_Declaration(const LAL::Analysis_Unit& body_unit) {
