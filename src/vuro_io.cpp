@@ -19,10 +19,14 @@
 #include <vector>
 
 #include "ada_exception.hpp"
+#include "gnatcoll/vfs.hpp"
+#include "vuro_utils.hpp"
 
 namespace Vuro_IO {
 
 namespace {
+
+using Vuro_Utils::Simple_Name;
 
 constexpr int Indentation_Modulus = 40;
 constexpr int Indentation_Step = 3;
@@ -98,7 +102,7 @@ void Flush_Line() {
 // and a string literal would no longer parse.
 [[noreturn]] void Refuse_Long_Line(size_t length) {
     Line.clear();
-    const std::string file = Origin_File.substr(Origin_File.rfind('/') + 1);
+    const std::string file = Simple_Name(Origin_File);
     const std::string where = file.empty()       ? std::string("A line")
                               : Origin_Line == 0 ? "A line of " + file
                                                  : "Line " + std::to_string(Origin_Line + Text_Line) + " of " + file;
@@ -114,6 +118,22 @@ void End_Line() {
     Flush_Line();
 }
 
+// Renames From to To unless something stands at To: 0, or the errno of the
+// failure (EEXIST when To exists). A file system without the no-replace flag
+// gets a link, which never replaces, and one without links a rename right
+// after a last look.
+int Rename_Without_Replacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        (void)::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    if (struct stat st; ::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 File_Descriptor Create_File(const std::string& name) {
@@ -127,14 +147,7 @@ void Close_File(File_Descriptor fd) {
 }
 
 bool Backup_File(const std::string& name) {
-    const std::string backup = name + Backup_Suffix;
-    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace flag: the check and the rename are
-    // two steps there.
-    struct stat st;
-    if (::lstat(backup.c_str(), &st) == 0) return false;
-    return std::rename(name.c_str(), backup.c_str()) == 0;
+    return Rename_Without_Replacing(name, name + Backup_Suffix) == 0;
 }
 
 void Set_Output(File_Descriptor fd) {
@@ -176,11 +189,6 @@ void New_Line() {
 // ---- Staged output ----------------------------------------------------------
 
 namespace {
-
-std::string Simple_Name(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Directory_Of(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -307,16 +315,13 @@ struct Directory_Listing {
     std::unordered_map<std::string, unsigned char> Kept;  // name -> its d_type
 };
 
-std::unordered_map<std::string, std::string> Resolved_Directories;  // as met -> resolved
-std::unordered_map<std::string, Directory_Listing> Listings;         // by resolved path
+GNATCOLL::VFS::Name_Resolver Directories;
+std::unordered_map<std::string, Directory_Listing> Listings;  // by resolved path
 
-const std::string& Resolved_Directory(const std::string& directory) {
-    const auto [it, inserted] = Resolved_Directories.try_emplace(directory);
-    if (inserted) {
-        char resolved[PATH_MAX];
-        it->second = ::realpath(directory.c_str(), resolved) != nullptr ? std::string(resolved) : directory;
-    }
-    return it->second;
+// The directory with every link resolved, or as met when it cannot be.
+std::string Resolved_Directory(const std::string& directory) {
+    const std::string& resolved = Directories.Resolved_Directory(directory);
+    return resolved.empty() ? directory : resolved;
 }
 
 bool Is_Kept(const dirent& entry) {
@@ -341,10 +346,6 @@ const Directory_Listing& Listing(const std::string& resolved_directory) {
     return listing;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 // Whether anything stands at the backup path (a link is not followed), from
 // its directory's listing where it could be read.
 bool Backup_Exists(const std::string& backup) {
@@ -356,14 +357,14 @@ bool Backup_Exists(const std::string& backup) {
 
 // The directories are read again by the next run.
 void Forget_Directories() {
-    Resolved_Directories.clear();
+    Directories = {};
     Listings.clear();
 }
 
 void Remove_Dead_Temporaries() {
     for (const auto& [directory, listing] : Listings) {
         for (const auto& [name, type] : listing.Kept) {
-            if (Is_Dead_Temporary(name)) (void)::unlink(Join(directory, name).c_str());
+            if (Is_Dead_Temporary(name)) (void)::unlink(GNATCOLL::VFS::Join(directory, name).c_str());
         }
     }
 }
@@ -480,20 +481,9 @@ void Place(Placement& place) {
         if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
             Fail(Ada::Use_Error, "Cannot rewrite", place.Target, errno);
         }
-    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, place.Target.c_str(), RENAME_NOREPLACE) != 0) {
-        // A file that appeared since the check is not replaced either; a file
-        // system without the no-replace flag gets a link, which never
-        // replaces, and one without links a rename right after a last look.
-        if (errno != EINVAL && errno != ENOSYS) Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        if (::link(temporary.c_str(), place.Target.c_str()) == 0) {
-            (void)::unlink(temporary.c_str());
-        } else if (errno != EPERM && errno != EOPNOTSUPP) {
-            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        } else if (struct stat st; ::lstat(place.Target.c_str(), &st) == 0) {
-            Fail(Ada::Use_Error, "Cannot create", place.Target, EEXIST);
-        } else if (std::rename(temporary.c_str(), place.Target.c_str()) != 0) {
-            Fail(Ada::Use_Error, "Cannot create", place.Target, errno);
-        }
+    } else if (const int error = Rename_Without_Replacing(temporary, place.Target)) {
+        // A file that appeared since the check is not replaced either.
+        Fail(Ada::Use_Error, "Cannot create", place.Target, error);
     }
     place.Placed = true;
 }
@@ -557,13 +547,13 @@ void Stage_File(const std::string& path, Staged_Kind kind) {
 }
 
 std::string Resolved_Source(const std::string& path) {
-    const std::string& directory = Resolved_Directory(Directory_Of(path));
+    const std::string directory = Resolved_Directory(Directory_Of(path));
     const std::string name = Simple_Name(path);
     const Directory_Listing& listing = Listing(directory);
     const auto entry = listing.Kept.find(name);
     // A plain entry of a resolved directory is resolved already.
     if (listing.Readable && (entry == listing.Kept.end() || (entry->second != DT_LNK && entry->second != DT_UNKNOWN))) {
-        return Join(directory, name);
+        return GNATCOLL::VFS::Join(directory, name);
     }
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;

@@ -172,11 +172,10 @@ std::vector<Task_Body> Tasks_To_Convert(const LAL::Package_Body& package_body, c
     return bodies;
 }
 
-void Check_Task_Names(const LAL::Package_Body& package_body, const Ada_Node& declarations) {
+void Check_Task_Names(const Ada_Node& spec, const Ada_Node& declarations) {
     Region package;
     // The specification's declarations share the body's region; its single
     // task declarations go.
-    const Ada_Node spec = Package_Spec_Declaration(package_body.Unit());
     if (!spec.Is_Null()) {
         if (spec.Kind() == Common::Ada_Generic_Package_Decl) {
             for (const Ada_Node& formal : spec.As_Generic_Package_Decl().F_Formal_Part().F_Decls()) {

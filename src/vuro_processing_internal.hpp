@@ -46,11 +46,9 @@ bool Is_Priority_Pragma(const Libadalang::Analysis::Ada_Node& node);
 // with System's name.
 bool Is_Default_Interrupt_Priority(const Libadalang::Analysis::Ada_Node& node);
 
-// The specification of the package whose body the unit holds, as the
-// priority lookup reads it: as it was before this run rewrote it; parsed
-// into the shared context when needed. Its diagnostics are not printed.
-Libadalang::Analysis::Analysis_Unit Package_Spec_Unit(const Libadalang::Analysis::Analysis_Unit& body_unit);
-// Its package declaration (generic or not); the null node when it holds none.
+// The package declaration (generic or not) of the specification of the
+// package whose body the unit holds, as the priority lookup reads it: as it
+// was before this run rewrote it; the null node when it holds none.
 Libadalang::Analysis::Ada_Node Package_Spec_Declaration(const Libadalang::Analysis::Analysis_Unit& body_unit);
 
 // The declarations and pragmas of both parts of a package specification
@@ -71,10 +69,11 @@ void Set_Origin(const Libadalang::Analysis::Ada_Node& node);
 // converting it would drop its container.
 std::vector<Libadalang::Analysis::Task_Body> Tasks_To_Convert(const Libadalang::Analysis::Package_Body& package_body,
                                                               const Libadalang::Analysis::Ada_Node& declarations);
-// PROGRAM_ERROR when a name that the conversion of the package body's tasks
-// declares is declared already in the package (specification or body), is
-// declared twice, or would be hidden inside the tasks' procedures.
-void Check_Task_Names(const Libadalang::Analysis::Package_Body& package_body,
+// PROGRAM_ERROR when a name that the conversion of a package body's tasks
+// declares is declared already in the package (Spec, its specification's
+// Package_Spec_Declaration, or Declarations, the body's), is declared twice,
+// or would be hidden inside the tasks' procedures.
+void Check_Task_Names(const Libadalang::Analysis::Ada_Node& spec,
                       const Libadalang::Analysis::Ada_Node& declarations);
 // PROGRAM_ERROR when a name that the main procedure's conversion declares is
 // one of the main procedure's own declarations, which are copied beside it.

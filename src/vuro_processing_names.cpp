@@ -1,7 +1,7 @@
 // Task and procedure names, and the priority lookup.
 #include "vuro_processing.hpp"
 
-#include <functional>
+#include <string>
 #include <iostream>
 #include <unordered_set>
 
@@ -79,25 +79,39 @@ LAL::Analysis_Unit Unit_On_Disk(const std::string& file) {
     return context.Get_From_File(file);
 }
 
-// The files whose units this run rewrote, by the hash of their names; none
-// is written before the run's end, so each still holds its former text. A
-// file taken for one by a clash of hashes is read from disk too, where it
-// holds the very text of its unit: a run may rewrite thousands of files.
-std::unordered_set<size_t>& Rewritten_Files() {
-    static std::unordered_set<size_t> files;
+// The files whose units this run rewrote; none is written before the run's
+// end, so each still holds its former text.
+std::unordered_set<std::string>& Rewritten_Files() {
+    static std::unordered_set<std::string> files;
     return files;
 }
 
 // The unit of File as it was before this run rewrote it; the null unit when
 // the run did not.
 LAL::Analysis_Unit Original_Unit(const std::string& file) {
-    return Rewritten_Files().contains(std::hash<std::string>{}(file)) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
+    return Rewritten_Files().contains(file) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
 }
 
 // An earlier run that rewrote File left its former text in its backup; the
 // null unit when there is none.
 LAL::Analysis_Unit Backup_Unit(const std::string& file) {
     return Vuro_IO::Has_Backup(file) ? Unit_On_Disk(Vuro_IO::Backup_Of(file)) : LAL::Analysis_Unit();
+}
+
+// The specification of the package whose body the unit holds, as the
+// priority lookup reads it: as it was before this run rewrote it; parsed
+// into the shared context when needed. Its diagnostics are not printed.
+LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
+    const std::string spec = Spec_File(body_unit);
+    const LAL::Analysis_Unit original = Original_Unit(spec);
+    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
+}
+
+// "Priority" or "Interrupt_Priority", in any letter case.
+bool Is_Priority_Name(const Ada_Node& name) {
+    if (name.Is_Null() || name.Kind() != Common::Ada_Identifier) return false;
+    const std::u16string lower = LAL_Extensions::L_Name(name);
+    return lower == u"priority" || lower == u"interrupt_priority";
 }
 
 }  // namespace
@@ -117,12 +131,6 @@ std::string Lower_Case(std::string name) {
     return name;
 }
 
-bool Is_Priority_Name(const Ada_Node& name) {
-    if (name.Is_Null() || name.Kind() != Common::Ada_Identifier) return false;
-    const std::u16string lower = LAL_Extensions::L_Name(name);
-    return lower == u"priority" || lower == u"interrupt_priority";
-}
-
 bool Is_Priority_Pragma(const Ada_Node& node) {
     return !node.Is_Null() && node.Kind() == Common::Ada_Pragma_Node && Is_Priority_Name(node.As_Pragma_Node().F_Id());
 }
@@ -130,12 +138,6 @@ bool Is_Priority_Pragma(const Ada_Node& node) {
 bool Is_Default_Interrupt_Priority(const Ada_Node& node) {
     return Is_Priority_Pragma(node) && LAL_Extensions::L_Name(node.As_Pragma_Node().F_Id()) == u"interrupt_priority" &&
            node.As_Pragma_Node().F_Args().Children_Count() == 0;
-}
-
-LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
-    const std::string spec = Spec_File(body_unit);
-    const LAL::Analysis_Unit original = Original_Unit(spec);
-    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
 }
 
 Ada_Node Package_Spec_Declaration(const LAL::Analysis_Unit& body_unit) {
@@ -146,7 +148,7 @@ Ada_Node Package_Spec_Declaration(const LAL::Analysis_Unit& body_unit) {
 }
 
 void Remember_Original_Text(const LAL::Analysis_Unit& unit) {
-    Rewritten_Files().insert(std::hash<std::string>{}(unit.Get_Filename()));
+    Rewritten_Files().insert(unit.Get_Filename());
 }
 
 }  // namespace Internal

@@ -32,9 +32,9 @@ void Process_Package_Body(const Ada_Node& root) {
     const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(pb), Common::Ada_Ada_Node_List);
     const std::vector<Ada_Node> declarations = decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children();
     const std::vector<LAL::Task_Body> tasks = Tasks_To_Convert(pb, decls);
-    Check_Task_Names(pb, decls);
-    // The tasks' own declarations stand in the specification or among the body's.
     const Ada_Node spec = Package_Spec_Declaration(root.Unit());
+    Check_Task_Names(spec, decls);
+    // The tasks' own declarations stand in the specification or among the body's.
     std::vector<Ada_Node> task_items = Task_Definition_Items(declarations);
     if (!spec.Is_Null()) {
         for (const Ada_Node& item : Task_Definition_Items(Package_Items(spec))) task_items.push_back(item);

@@ -151,15 +151,20 @@ std::string Name_Resolver::Resolved_Name(const Virtual_File& file) {
         S_ISLNK(info.st_mode))
         return GNATCOLL::VFS::Resolved_Name(file);
 
-    auto [place, added] = directories_.try_emplace(full_name.substr(0, slash + 1));
+    const std::string& dir = Resolved_Directory(full_name.substr(0, slash + 1));
+    if (dir.empty()) return GNATCOLL::VFS::Resolved_Name(file);
+    return Join(dir, base);
+}
+
+const std::string& Name_Resolver::Resolved_Directory(const std::string& dir) {
+    auto [place, added] = directories_.try_emplace(dir);
     if (added) {
-        if (char* resolved = realpath(place->first.c_str(), nullptr)) {
+        if (char* resolved = realpath(dir.c_str(), nullptr)) {
             place->second = resolved;
             std::free(resolved);
         }
     }
-    if (place->second.empty()) return GNATCOLL::VFS::Resolved_Name(file);
-    return Join(place->second, base);
+    return place->second;
 }
 
 std::vector<std::string> Sort(File_Array& files) {

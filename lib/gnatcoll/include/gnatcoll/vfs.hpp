@@ -69,10 +69,12 @@ std::string Resolved_Name(const Virtual_File& file);
 class Name_Resolver {
 public:
     std::string Resolved_Name(const Virtual_File& file);
+    // The directory's path with every symbolic link resolved, resolved once;
+    // "" when it cannot be resolved.
+    const std::string& Resolved_Directory(const std::string& dir);
 
 private:
-    // Directory part of a full name, "/" included -> its resolved path, or
-    // "" when it cannot be resolved.
+    // A directory's path as met -> its resolved path, or "".
     std::unordered_map<std::string, std::string> directories_;
 };
 
