@@ -15,7 +15,7 @@ Project_Unit_Provider::Project_Unit_Provider(Project_Unit_Provider&& other) noex
     : tree_(std::exchange(other.tree_, nullptr)),
       env_(std::exchange(other.env_, nullptr)),
       is_project_owner_(other.is_project_owner_),
-      answers_(std::move(other.answers_)) {}
+      last_answer_(std::move(other.last_answer_)) {}
 
 Project_Unit_Provider& Project_Unit_Provider::operator=(Project_Unit_Provider&& other) noexcept {
     if (this != &other) {
@@ -23,7 +23,7 @@ Project_Unit_Provider& Project_Unit_Provider::operator=(Project_Unit_Provider&& 
         tree_ = std::exchange(other.tree_, nullptr);
         env_ = std::exchange(other.env_, nullptr);
         is_project_owner_ = other.is_project_owner_;
-        answers_ = std::move(other.answers_);
+        last_answer_ = std::move(other.last_answer_);
     }
     return *this;
 }
@@ -31,7 +31,7 @@ Project_Unit_Provider& Project_Unit_Provider::operator=(Project_Unit_Provider&& 
 Project_Unit_Provider::~Project_Unit_Provider() { Release(); }
 
 void Project_Unit_Provider::Release() noexcept {
-    answers_.clear();
+    last_answer_.reset();
     if (is_project_owner_) {
         // The tree refers to its environment until it is unloaded.
         delete tree_;
@@ -44,8 +44,7 @@ void Project_Unit_Provider::Release() noexcept {
 std::string Project_Unit_Provider::Get_Unit_Filename(const Langkit_Support::Text::Text_Type& name,
                                                      Analysis::Analysis_Unit_Kind kind) const {
     if (tree_ == nullptr) return {};
-    const auto known = answers_.find({name, kind});
-    if (known != answers_.end()) return known->second;
+    if (last_answer_ && last_answer_->Kind == kind && last_answer_->Name == name) return last_answer_->File;
     const Projects::Project_Type root = tree_->Root_Project();
     const std::string file = Projects::File_From_Unit(
         root, Langkit_Support::Text::Encode(name, "utf-8"),
@@ -55,7 +54,8 @@ std::string Project_Unit_Provider::Get_Unit_Filename(const Langkit_Support::Text
     const std::string answer =
         file.empty() ? std::string()
                      : tree_->Create(file, root, /*use_source_path=*/true, /*use_object_path=*/false).Full_Name();
-    return answers_.emplace(std::pair{name, kind}, answer).first->second;
+    last_answer_ = Answer{name, kind, answer};
+    return answer;
 }
 
 Project_Unit_Provider Create_Project_Unit_Provider(Projects::Project_Tree_Access tree,

@@ -3,9 +3,8 @@
 // target gnatcoll.
 #pragma once
 
-#include <map>
+#include <optional>
 #include <string>
-#include <utility>
 
 #include "gnatcoll/projects.hpp"
 #include "libadalang/analysis.hpp"
@@ -36,9 +35,15 @@ private:
     GNATCOLL::Projects::Project_Environment* env_;
     bool is_project_owner_;
     // A loaded tree answers the same for a unit every time, and each answer
-    // costs the library a dozen path resolutions.
-    mutable std::map<std::pair<Langkit_Support::Text::Text_Type, Analysis::Analysis_Unit_Kind>, std::string>
-        answers_;
+    // costs the library a dozen path resolutions. The conversion of a body
+    // asks for its specification several times in a row: the last answer is
+    // kept (all of them would cost memory for thousands of units).
+    struct Answer {
+        Langkit_Support::Text::Text_Type Name;
+        Analysis::Analysis_Unit_Kind Kind = Analysis::Analysis_Unit_Kind::Unit_Specification;
+        std::string File;
+    };
+    mutable std::optional<Answer> last_answer_;
 };
 
 // A provider that owns Tree and Env. (A caller that keeps them uses the
