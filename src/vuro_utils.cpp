@@ -68,9 +68,20 @@ void Check_Project(const Projects::Project_Type& project, const String_Vectors::
 
 void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,
                           String_Vectors::Vector& sources) {
-    const VFS::File_Array directories{VFS::Get_Current_Dir()};
+    const VFS::Virtual_File start = VFS::Get_Current_Dir();
+    VFS::File_Array ancestor_links;
     const VFS::File_Array_Access found =
-        Libadalang::Auto_Provider::Find_Files(Source_Files_Pattern, directories);
+        Libadalang::Auto_Provider::Find_Files(Source_Files_Pattern, {start}, &ancestor_links);
+    if (!ancestor_links.empty()) {
+        const std::string resolved_start = VFS::Resolved_Name(start);
+        for (const VFS::Virtual_File& link : ancestor_links) {
+            const std::string& path = link.Full_Name();
+            std::cout << "Skipped: "
+                      << (path.starts_with(start.Full_Name()) ? path.substr(start.Full_Name().size()) : path)
+                      << (VFS::Resolved_Name(link) == resolved_start ? " leads back to this directory\n"
+                                                                      : " leads to a directory that holds this one\n");
+        }
+    }
     String_Vectors::Vector list = To_String_Vector(*found);
     Analysis::Unit_Provider_Reference new_provider = Analysis::Create_Unit_Provider_Reference(
         Libadalang::Auto_Provider::Create_Auto_Provider(*found, "iso-8859-1"));

@@ -40,8 +40,11 @@ void Load_Project(const std::string& project_file,
 // when it names a source of an imported or extended project.
 void Check_Project(const GNATCOLL::Projects::Project_Type& project, const String_Vectors::Vector& sources);
 
-// Every Ada source under the current directory, at any depth, and a provider
-// that knows the units of those that parse without diagnostics.
+// Every Ada source under the current directory, at any depth, links followed
+// wherever they lead, and a provider that knows the units of those that parse
+// without diagnostics. A link that leads back to the current directory or to
+// one that holds it is not followed: one line on standard output names it
+// ("Skipped: up leads to a directory that holds this one").
 void Load_Default_Project(Libadalang::Analysis::Unit_Provider_Reference& provider,
                           String_Vectors::Vector& sources);
 

@@ -50,8 +50,8 @@ TEST(Source_List, OrderIsByteOrderOfResolvedPaths) {
 }
 
 // Each resolved file is listed once, under the first of its paths in sorted
-// order; a link back to an ancestor is not walked again, nor one that leads
-// out of the tree.
+// order; a link out of the tree is followed, a link back to the start
+// directory is not, and is handed back with the one line that names it.
 TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     Directory outside({{"e.adb", "package body E is end E;\n"}});
     Directory dir({
@@ -66,56 +66,27 @@ TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     });
     const auto run = Scratch::Run_Pravik(dir, {}, 60);
     ASSERT_FALSE(run.Timed_Out);
+    EXPECT_TRUE(run.Out.starts_with("Skipped: real/up leads back to this directory\nProcessing file: ")) << run.Out;
     auto processed = Processed(run.Out);
     std::sort(processed.begin(), processed.end());
-    EXPECT_EQ(processed, (std::vector<std::string>{"l1.ads"}));
+    EXPECT_EQ(processed, (std::vector<std::string>{"e.adb", "l1.ads"}));
     EXPECT_EQ(run.Status, 0);
 
     // The walk itself meets a file once per link to the file itself.
     GNATCOLL::VFS::File_Array start{GNATCOLL::VFS::Create(dir.Path() + "/")};
-    const auto found = Libadalang::Auto_Provider::Find_Files(Vuro_Utils::Source_Files_Pattern, start);
+    GNATCOLL::VFS::File_Array ancestor_links;
+    const auto found =
+        Libadalang::Auto_Provider::Find_Files(Vuro_Utils::Source_Files_Pattern, start, &ancestor_links);
     std::vector<std::string> names;
     for (const auto& file : *found) names.push_back(file.Full_Name());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(Relative(dir, names), (std::vector<std::string>{"l1.ads", "l2.ads", "real/r.ads"}));
+    EXPECT_EQ(Relative(dir, names), (std::vector<std::string>{"ext/e.adb", "l1.ads", "l2.ads", "real/r.ads"}));
+    ASSERT_EQ(ancestor_links.size(), 1u);
+    EXPECT_EQ(ancestor_links[0].Full_Name(), dir.Path("real/up"));
 
     auto list = Relative(dir, Vuro_Utils::To_String_Vector(*found));
     std::sort(list.begin(), list.end());
-    EXPECT_EQ(list, (std::vector<std::string>{"l1.ads"}));
-}
-
-// A run started in one program never reaches the program beside it, through
-// a link to a directory or to a file: the sibling is not listed and stays
-// byte for byte.
-TEST(Source_List, LinksOutOfTheStartDirectoryAreNotFollowed) {
-    const std::string spec = "package Other is\n   task Worker with Priority => 3;\nend Other;\n";
-    const std::string body = "package body Other is\n   task body Worker is\n   begin\n      null;\n"
-                             "   end Worker;\nend Other;\n";
-    Directory dir({
-        {"prog/blink.ads", "package Blink is\n   task Led;\nend Blink;\n"},
-        {"prog/blink.adb", "package body Blink is\n   task body Led is\n   begin\n      null;\n"
-                           "   end Led;\nend Blink;\n"},
-        {"sibling/other.ads", spec},
-        {"sibling/other.adb", body},
-        Scratch::Link("prog/up", ".."),
-        Scratch::Link("prog/src/other.adb", "../../sibling/other.adb"),
-        Scratch::Link("prog/src/inside.ads", "../blink.ads"),
-    });
-    dir.Add(Scratch::Link("prog/abs", dir.Path("sibling")));
-    const auto outside_prog = [&dir] {
-        auto paths = dir.List();
-        std::erase_if(paths, [](const std::string& path) { return path.starts_with("prog/"); });
-        return paths;
-    };
-    const auto sibling_before = outside_prog();
-
-    const auto run = Scratch::Run(Scratch::Pravik_Path(), {}, dir.Path("prog"), 60);
-    ASSERT_FALSE(run.Timed_Out);
-    EXPECT_EQ(Processed(run.Out), (std::vector<std::string>{"blink.adb", "blink.ads"}));
-    EXPECT_EQ(run.Status, 0) << run.Out;
-    EXPECT_EQ(dir.Read("sibling/other.ads"), spec);
-    EXPECT_EQ(dir.Read("sibling/other.adb"), body);
-    EXPECT_EQ(outside_prog(), sibling_before);
+    EXPECT_EQ(list, (std::vector<std::string>{"ext/e.adb", "l1.ads"}));
 }
 
 // A directory reached by several paths is entered once, under the smallest
