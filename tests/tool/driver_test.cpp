@@ -268,27 +268,43 @@ TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
     }
 }
 
-TEST(Driver, ProjectSyntaxErrorPrintsTheLibraryLinesOnStandardError) {
-    Directory dir({
-        {"bad.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"},
-        {"a.ads", "package A is end A;\n"},
-    });
-    const auto run = Run_Pravik(dir, {"bad.gpr"});
-    EXPECT_TRUE(std::regex_match(run.Out, std::regex("raised GNATCOLL\\.PROJECTS\\.INVALID_PROJECT( : .+)?\n\n")))
-        << run.Out;
-    EXPECT_TRUE(std::regex_match(run.Err, std::regex("(bad\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+"))) << run.Err;
-    EXPECT_NE(run.Err.find("bad.gpr:2:08: "), std::string::npos) << run.Err;
-    EXPECT_EQ(run.Status, 1);
-}
-
-TEST(Driver, ErrorInAnImportedProjectNamesThatFile) {
-    Directory dir({
-        {"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
-        {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"},
-    });
-    const auto run = Run_Pravik(dir, {"p.gpr"});
-    EXPECT_NE(run.Err.find("lib.gpr:3:01: "), std::string::npos) << run.Err;
-    EXPECT_EQ(run.Status, 1);
+// The library's lines stay on standard error; the report names the first
+// error, not a warning before it, and nothing is read or written, also for
+// the errors that the library itself would go on with.
+TEST(Driver, ProjectFileWithErrorsIsReportedWithItsFirstError) {
+    const struct {
+        const char* name;
+        std::vector<Scratch::Entry> files;
+        std::string error;
+    } cases[] = {
+        {"misspelt attribute, then a missing semicolon",
+         {{"p.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"}},
+         "p.gpr:2:08: undefined attribute \"source_dirz\""},
+        {"error in an imported project",
+         {{"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
+          {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"}},
+         "lib.gpr:3:01: \";\" after declarative items expected"},
+        {"imported project not found",
+         {{"p.gpr", "with \"nothere.gpr\";\nproject P is end P;\n"}},
+         "p.gpr:1:06: imported project file \"nothere.gpr\" not found"},
+        {"a warning, then an error the library goes on with",
+         {{"p.gpr", "project P is\n   for Source_Dirs use (\".\", \"missing\");\n"
+                    "   package Naming is for Body_Suffix (\"Ada\") use \".ads\"; end Naming;\nend P;\n"}},
+         "p.gpr:3:50: Body_Suffix (\".ads\") for language ada is also defined for language ada."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Scratch::Entry> files = c.files;
+        files.push_back({"a.ads", Spec_With_Task});
+        Directory dir(files);
+        const auto before = Scratch::Snapshot(dir);
+        const auto run = Run_Pravik(dir, {"p.gpr"});
+        EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.error + "\n\n");
+        EXPECT_TRUE(std::regex_match(run.Err, std::regex("([a-z]+\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+"))) << run.Err;
+        EXPECT_NE(run.Err.find(c.error + "\n"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(Scratch::Snapshot(dir), before);
+    }
 }
 
 // Directories l1 to lN, each holding two links to the next: 2^(N-1) paths
