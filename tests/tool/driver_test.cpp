@@ -196,8 +196,9 @@ TEST(Driver, MissingProjectFileIsNamed) {
     }
 }
 
-// A project that gprbuild would not build, or in which nothing could be
-// converted, stops the run before any source is read.
+// A project that gprbuild would not build, or in which nothing or only part
+// of the Ada sources could be converted, stops the run before any source is
+// read.
 TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
     const std::string blink = "procedure Blink is begin null; end Blink;\n";
     const struct {
@@ -243,6 +244,22 @@ TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
         {"only C sources",
          {{"p.gpr", "project Only_C is for Languages use (\"C\"); end Only_C;\n"}, {"x.c", "int x;\n"}},
          "no Ada source found in project Only_C"},
+        {"body with another suffix",
+         {{"p.gpr", "project Fan is for Languages use (\"Ada\", \"C\");\n"
+                    "package Naming is for Body_Suffix (\"Ada\") use \".ada\"; end Naming; end Fan;\n"},
+          {"fan.ada", "package body Fan is end Fan;\n"}, {"helper.c", "int x;\n"}},
+         "fan.ada: an Ada source of project Fan that is not converted (only .ads and .adb files are)"},
+        {"both suffixes other, in a source directory",
+         {{"p.gpr", "project Fan is for Source_Dirs use (\"src\");\n"
+                    "package Naming is for Spec_Suffix (\"Ada\") use \".1.ada\";\n"
+                    "for Body_Suffix (\"Ada\") use \".2.ada\"; end Naming; end Fan;\n"},
+          {"src/fan.1.ada", "package Fan is end Fan;\n"}, {"src/fan.2.ada", "package body Fan is end Fan;\n"}},
+         "src/fan.1.ada: an Ada source of project Fan that is not converted (only .ads and .adb files are)"},
+        {"body file named in package Naming",
+         {{"p.gpr", "project Fan is\n"
+                    "package Naming is for Body (\"Fan\") use \"fan_impl.txt\"; end Naming; end Fan;\n"},
+          {"fan_impl.txt", "package body Fan is end Fan;\n"}},
+         "fan_impl.txt: an Ada source of project Fan that is not converted (only .ads and .adb files are)"},
         // The project library reads a body that has no specification to see
         // whether it is a subunit; a directory in its place makes it drop
         // every source of the project.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,11 +210,16 @@ TEST(Project, NoProjectHasNoMain) {
 }
 
 TEST(Project, FailedLoadLeavesTheOutputsAlone) {
-    Directory dir({{"bad.gpr", "project Bad is\n"}});
+    Directory dir({
+        {"bad.gpr", "project Bad is\n"},
+        {"suffix.gpr", "project Suffix is\n"
+                       "package Naming is for Body_Suffix (\"Ada\") use \".ada\"; end Naming; end Suffix;\n"},
+        {"x.ada", "package body X is end X;\n"},
+    });
     Libadalang::Analysis::Unit_Provider_Reference provider;
     GNATCOLL::Projects::Project_Type project;
     Vuro_Utils::String_Vectors::Vector sources{"kept"};
-    for (const std::string name : {"bad.gpr", "missing.gpr"}) {
+    for (const std::string name : {"bad.gpr", "missing.gpr", "suffix.gpr"}) {
         try {
             Vuro_Utils::Load_Project(dir.Path(name), provider, project, sources);
             ADD_FAILURE() << name << " loaded";
@@ -235,10 +241,12 @@ TEST(Project, ProviderFindsUnitsThroughTheProject) {
         {"more/util-child.ads", "package Util.Child is end Util.Child;\n"},
         {"more/strange_name.ada", "procedure Odd is begin null; end Odd;\n"},
     });
-    Libadalang::Analysis::Unit_Provider_Reference provider;
-    GNATCOLL::Projects::Project_Type project;
-    Vuro_Utils::String_Vectors::Vector sources;
-    Vuro_Utils::Load_Project(dir.Path("p.gpr"), provider, project, sources);
+    GNATCOLL::Projects::Project_Environment_Access env;
+    auto tree = std::make_unique<GNATCOLL::Projects::Project_Tree>();
+    GNATCOLL::Projects::Initialize(env);
+    tree->Load(GNATCOLL::VFS::Create(dir.Path("p.gpr")), env.get());
+    const auto provider =
+        Libadalang::Project_Provider::Create_Project_Unit_Provider(std::move(tree), std::move(env));
     struct {
         std::u32string unit;
         Analysis_Unit_Kind kind;
@@ -252,12 +260,9 @@ TEST(Project, ProviderFindsUnitsThroughTheProject) {
         {U"nothing", Analysis_Unit_Kind::Unit_Specification, ""},
     };
     for (const auto& c : cases) {
-        const std::string file = provider->Get_Unit_Filename(c.unit, c.kind);
+        const std::string file = provider.Get_Unit_Filename(c.unit, c.kind);
         EXPECT_EQ(file.empty() ? "" : Relative(dir, {file})[0], c.file);
     }
-    // Only Ada files with the default suffixes count as sources of the run.
-    EXPECT_EQ(Relative(dir, sources), (std::vector<std::string>{"more/util-child.ads", "src/util.adb",
-                                                                "src/util.ads"}));
 }
 
 TEST(Auto_Provider, FirstFileWithoutDiagnosticsWins) {

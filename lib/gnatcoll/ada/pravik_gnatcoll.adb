@@ -285,6 +285,28 @@ package body Pravik_GNATCOLL is
          return 1;
    end Tree_Create;
 
+   ------------------------
+   -- Tree_File_Language --
+   ------------------------
+
+   function Tree_File_Language
+     (Tree    : System.Address;
+      File    : Interfaces.C.Strings.chars_ptr;
+      Sink    : Text_Sink;
+      Context : System.Address) return int
+   is
+   begin
+      Send
+        (Sink, Context,
+         Info (Tree_Of (Tree).all,
+               Create (+Interfaces.C.Strings.Value (File))).Language);
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Tree_File_Language;
+
    ------------------
    -- Project_Free --
    ------------------

@@ -70,6 +70,16 @@ package Pravik_GNATCOLL is
    --  Sinks the full name of the file that the tree resolves Name to
    --  (empty when none); Project may be null for No_Project.
 
+   function Tree_File_Language
+     (Tree    : System.Address;
+      File    : Interfaces.C.Strings.chars_ptr;
+      Sink    : Text_Sink;
+      Context : System.Address) return int
+     with Export, Convention => C,
+          External_Name => "pravik_gnatcoll_tree_file_language";
+   --  Sinks the language of File (a full name) as the tree's naming schemes
+   --  give it, in lower case ("ada", "c"); empty when none does.
+
    procedure Project_Free (Project : System.Address)
      with Export, Convention => C,
           External_Name => "pravik_gnatcoll_project_free";

@@ -53,6 +53,13 @@ inline const Project_Type No_Project{};
 
 enum class Unit_Parts { Unit_Body, Unit_Spec, Unit_Separate };
 
+// What a tree knows of one file.
+struct File_Info {
+    // As the naming schemes of the tree's projects give it, in lower case
+    // ("ada", "c"); empty when none does.
+    std::string Language;
+};
+
 // A root project and every project that it imports or extends.
 class Project_Tree {
 public:
@@ -72,6 +79,9 @@ public:
     void Load(const VFS::Virtual_File& root_project_path, Project_Environment* env);
 
     Project_Type Root_Project() const;
+
+    // File is a full name.
+    File_Info Info(const VFS::Virtual_File& file) const;
 
     // The file that the tree resolves Name to, No_File when none.
     VFS::Virtual_File Create(const std::string& name, const Project_Type& project = No_Project,
