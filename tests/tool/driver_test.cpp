@@ -196,16 +196,33 @@ TEST(Driver, MissingProjectFileIsNamed) {
     }
 }
 
-// A project that gprbuild would not build, or in which nothing or only part
-// of the Ada sources could be converted, stops the run before any source is
-// read.
-TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
+// A project file with errors, a project that gprbuild would not build, or
+// one in which nothing or only part of the Ada sources could be converted
+// stops the run before any source is read. The project library's lines
+// about errors stay on standard error; the report names the first error,
+// not a warning before it, also for errors the library would go on with.
+TEST(Driver, ProjectThatCannotBeUsedIsRefused) {
     const std::string blink = "procedure Blink is begin null; end Blink;\n";
     const struct {
         const char* name;
         std::vector<Scratch::Entry> files;
         std::string message;  // empty: the run goes ahead
+        bool library_lines = false;  // the message is the first of them
     } cases[] = {
+        {"misspelt attribute, then a missing semicolon",
+         {{"p.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"}},
+         "p.gpr:2:08: undefined attribute \"source_dirz\"", true},
+        {"error in an imported project",
+         {{"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
+          {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"}},
+         "lib.gpr:3:01: \";\" after declarative items expected", true},
+        {"imported project not found",
+         {{"p.gpr", "with \"nothere.gpr\";\nproject P is end P;\n"}},
+         "p.gpr:1:06: imported project file \"nothere.gpr\" not found", true},
+        {"a warning, then an error the library goes on with",
+         {{"p.gpr", "project P is\n   for Source_Dirs use (\".\", \"missing\");\n"
+                    "   package Naming is for Body_Suffix (\"Ada\") use \".ads\"; end Naming;\nend P;\n"}},
+         "p.gpr:3:50: Body_Suffix (\".ads\") for language ada is also defined for language ada.", true},
         {"main not among the sources",
          {{"p.gpr", "project Blink is for Main use (\"blink.adb\"); end Blink;\n"}},
          "blink.adb: main not found in project Blink"},
@@ -280,45 +297,11 @@ TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
             continue;
         }
         EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.message + "\n\n");
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(Scratch::Snapshot(dir), before);
-    }
-}
-
-// The library's lines stay on standard error; the report names the first
-// error, not a warning before it, and nothing is read or written, also for
-// the errors that the library itself would go on with.
-TEST(Driver, ProjectFileWithErrorsIsReportedWithItsFirstError) {
-    const struct {
-        const char* name;
-        std::vector<Scratch::Entry> files;
-        std::string error;
-    } cases[] = {
-        {"misspelt attribute, then a missing semicolon",
-         {{"p.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"}},
-         "p.gpr:2:08: undefined attribute \"source_dirz\""},
-        {"error in an imported project",
-         {{"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
-          {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"}},
-         "lib.gpr:3:01: \";\" after declarative items expected"},
-        {"imported project not found",
-         {{"p.gpr", "with \"nothere.gpr\";\nproject P is end P;\n"}},
-         "p.gpr:1:06: imported project file \"nothere.gpr\" not found"},
-        {"a warning, then an error the library goes on with",
-         {{"p.gpr", "project P is\n   for Source_Dirs use (\".\", \"missing\");\n"
-                    "   package Naming is for Body_Suffix (\"Ada\") use \".ads\"; end Naming;\nend P;\n"}},
-         "p.gpr:3:50: Body_Suffix (\".ads\") for language ada is also defined for language ada."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<Scratch::Entry> files = c.files;
-        files.push_back({"a.ads", Spec_With_Task});
-        Directory dir(files);
-        const auto before = Scratch::Snapshot(dir);
-        const auto run = Run_Pravik(dir, {"p.gpr"});
-        EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.error + "\n\n");
-        EXPECT_TRUE(std::regex_match(run.Err, std::regex("([a-z]+\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+"))) << run.Err;
-        EXPECT_NE(run.Err.find(c.error + "\n"), std::string::npos) << run.Err;
+        if (c.library_lines) {
+            EXPECT_TRUE(std::regex_match(run.Err, std::regex("([a-z]+\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+")))
+                << run.Err;
+            EXPECT_NE(run.Err.find(c.message + "\n"), std::string::npos) << run.Err;
+        }
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(Scratch::Snapshot(dir), before);
     }

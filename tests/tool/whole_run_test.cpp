@@ -317,8 +317,9 @@ TEST(Whole_Run, Links_Out_Of_The_Start_Directory_Are_Followed_Those_Back_Into_It
          "Skipped: root leads to a directory that holds this one\n"
          "Skipped: up leads to a directory that holds this one\n",
          {"radio.adb", "radio.ads"}, false},
-        {"cycles beside the program and a link from there back into it",
-         {Scratch::Link("prog/lib", "../shared"), Scratch::Link("shared/self", "."),
+        {"cycles beside the program, a link from there back into it, a file reached by two paths",
+         {Scratch::Link("prog/lib", "../shared"), Scratch::Link("prog/zz_mixer.adb", "../shared/zz_mixer.adb"),
+          Scratch::Link("shared/self", "."),
           Scratch::Link("shared/more/again", "../../shared"), Scratch::Link("shared/home", "../prog"),
           Scratch::Link("prog/sub/back", "..")},
          0,
