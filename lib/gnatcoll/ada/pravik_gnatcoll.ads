@@ -49,9 +49,9 @@ package Pravik_GNATCOLL is
    --  The library's lines about a faulty project file go to standard error;
    --  the load then fails with INVALID_PROJECT and the first error line as
    --  message ("app.gpr:3:08: undefined attribute ..."), also when the
-   --  library would go on with the project. A project file that
-   --  is not there fails with the message "<path>: project file not found",
-   --  the path relative to the current directory when it lies below it.
+   --  library would go on with the project. A project file that is not
+   --  there fails with the message "<path>: project file not found", the
+   --  path relative to the current directory when it lies below it.
 
    function Tree_Root_Project
      (Tree : System.Address; Project : out System.Address) return int

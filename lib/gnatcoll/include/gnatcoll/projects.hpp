@@ -70,12 +70,14 @@ public:
     Project_Tree& operator=(const Project_Tree&) = delete;
 
     // Loads the project file Root_Project_Path (relative names are taken
-    // under the current directory) with everything at the library's
-    // defaults: no error callback, so the library prints its own error lines
-    // on standard error before it raises INVALID_PROJECT. A file that is not
-    // there raises it with "<path>: project file not found" (the path
-    // relative to the current directory when below it). Env should be
-    // given: without one the library makes an environment that it never frees.
+    // under the current directory). The library's lines about errors go to
+    // standard error, as it writes them itself; then INVALID_PROJECT is
+    // raised with the first error line ("app.gpr:3:08: undefined attribute
+    // \"mian\""), also for the errors after which the library would go on
+    // with the project. A file that is not there raises it with "<path>:
+    // project file not found" (the path relative to the current directory
+    // when below it). Env should be given: without one the library makes an
+    // environment that it never frees.
     void Load(const VFS::Virtual_File& root_project_path, Project_Environment* env);
 
     Project_Type Root_Project() const;
