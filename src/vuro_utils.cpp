@@ -18,6 +18,17 @@ namespace VFS = GNATCOLL::VFS;
 
 const std::regex Source_Files_Pattern(R"(.*\.(ads|adb)$)");
 
+namespace {
+
+// File's path below the current directory, or its full name when it lies elsewhere.
+std::string Shown_Path(const VFS::Virtual_File& file) {
+    const std::string current = VFS::Get_Current_Dir().Full_Name();
+    const std::string& path = file.Full_Name();
+    return path.starts_with(current) ? path.substr(current.size()) : path;
+}
+
+}  // namespace
+
 void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Reference& provider,
                   Projects::Project_Type& project, String_Vectors::Vector& sources) {
     // Declared before the tree, so that on an error the tree is unloaded
@@ -29,6 +40,14 @@ void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Refer
 
     Projects::Project_Type root = tree->Root_Project();
     const VFS::File_Array_Access files = Projects::Source_Files(root, /*recursive=*/false);
+    std::erase_if(*files, [&tree](const VFS::Virtual_File& file) { return tree->Info(file).Language != "ada"; });
+    // Converting the rest of the program around an Ada source that the run
+    // cannot read would leave it half converted.
+    for (const VFS::Virtual_File& file : *files) {
+        if (std::regex_search(file.Base_Name(), Source_Files_Pattern)) continue;
+        Ada::Raise(Projects::Invalid_Project, Shown_Path(file) + ": an Ada source of project " + Projects::Name(root) +
+                                                  " that is not converted (only .ads and .adb files are)");
+    }
     String_Vectors::Vector list = To_String_Vector(*files);
     Analysis::Unit_Provider_Reference new_provider = Analysis::Create_Unit_Provider_Reference(
         Libadalang::Project_Provider::Create_Project_Unit_Provider(std::move(tree), std::move(env)));
@@ -68,9 +87,18 @@ void Check_Project(const Projects::Project_Type& project, const String_Vectors::
 
 void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,
                           String_Vectors::Vector& sources) {
-    const VFS::File_Array directories{VFS::Get_Current_Dir()};
+    const VFS::Virtual_File start = VFS::Get_Current_Dir();
+    VFS::File_Array ancestor_links;
     const VFS::File_Array_Access found =
-        Libadalang::Auto_Provider::Find_Files(Source_Files_Pattern, directories);
+        Libadalang::Auto_Provider::Find_Files(Source_Files_Pattern, {start}, &ancestor_links);
+    if (!ancestor_links.empty()) {
+        const std::string resolved_start = VFS::Resolved_Name(start);
+        for (const VFS::Virtual_File& link : ancestor_links) {
+            std::cout << "Skipped: " << Shown_Path(link)
+                      << (VFS::Resolved_Name(link) == resolved_start ? " leads back to this directory\n"
+                                                                      : " leads to a directory that holds this one\n");
+        }
+    }
     String_Vectors::Vector list = To_String_Vector(*found);
     Analysis::Unit_Provider_Reference new_provider = Analysis::Create_Unit_Provider_Reference(
         Libadalang::Auto_Provider::Create_Auto_Provider(*found, "iso-8859-1"));

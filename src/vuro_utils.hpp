@@ -25,9 +25,13 @@ extern const std::regex Source_Files_Pattern;
 // Loads Project_File (a relative path is taken under the current directory)
 // and replaces all three outputs: a provider that owns the project tree and
 // its environment, the root project, and the root project's own Ada sources
-// (not those of imported or extended projects). Errors of the project file
-// are printed by the project library on standard error, then
-// GNATCOLL.PROJECTS.INVALID_PROJECT is raised and the outputs are untouched.
+// (not those of imported or extended projects; sources of other languages
+// are left out). Errors of the project file are printed by the project
+// library on standard error, then GNATCOLL.PROJECTS.INVALID_PROJECT is raised
+// with the first of them and the outputs are untouched; the same error, when
+// an Ada source of the project is not an .ads or .adb file (another suffix
+// in package Naming, a file named for one unit), since the run would convert
+// the program around it.
 void Load_Project(const std::string& project_file,
                   Libadalang::Analysis::Unit_Provider_Reference& provider,
                   GNATCOLL::Projects::Project_Type& project, String_Vectors::Vector& sources);
@@ -40,8 +44,11 @@ void Load_Project(const std::string& project_file,
 // when it names a source of an imported or extended project.
 void Check_Project(const GNATCOLL::Projects::Project_Type& project, const String_Vectors::Vector& sources);
 
-// Every Ada source under the current directory, at any depth, and a provider
-// that knows the units of those that parse without diagnostics.
+// Every Ada source under the current directory, at any depth, links followed
+// wherever they lead, and a provider that knows the units of those that parse
+// without diagnostics. A link that leads back to the current directory or to
+// one that holds it is not followed: one line on standard output names it
+// ("Skipped: up leads to a directory that holds this one").
 void Load_Default_Project(Libadalang::Analysis::Unit_Provider_Reference& provider,
                           String_Vectors::Vector& sources);
 

@@ -196,15 +196,33 @@ TEST(Driver, MissingProjectFileIsNamed) {
     }
 }
 
-// A project that gprbuild would not build, or in which nothing could be
-// converted, stops the run before any source is read.
-TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
+// A project file with errors, a project that gprbuild would not build, or
+// one in which nothing or only part of the Ada sources could be converted
+// stops the run before any source is read. The project library's lines
+// about errors stay on standard error; the report names the first error,
+// not a warning before it, also for errors the library would go on with.
+TEST(Driver, ProjectThatCannotBeUsedIsRefused) {
     const std::string blink = "procedure Blink is begin null; end Blink;\n";
     const struct {
         const char* name;
         std::vector<Scratch::Entry> files;
         std::string message;  // empty: the run goes ahead
+        bool library_lines = false;  // the message is the first of them
     } cases[] = {
+        {"misspelt attribute, then a missing semicolon",
+         {{"p.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"}},
+         "p.gpr:2:08: undefined attribute \"source_dirz\"", true},
+        {"error in an imported project",
+         {{"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
+          {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"}},
+         "lib.gpr:3:01: \";\" after declarative items expected", true},
+        {"imported project not found",
+         {{"p.gpr", "with \"nothere.gpr\";\nproject P is end P;\n"}},
+         "p.gpr:1:06: imported project file \"nothere.gpr\" not found", true},
+        {"a warning, then an error the library goes on with",
+         {{"p.gpr", "project P is\n   for Source_Dirs use (\".\", \"missing\");\n"
+                    "   package Naming is for Body_Suffix (\"Ada\") use \".ads\"; end Naming;\nend P;\n"}},
+         "p.gpr:3:50: Body_Suffix (\".ads\") for language ada is also defined for language ada.", true},
         {"main not among the sources",
          {{"p.gpr", "project Blink is for Main use (\"blink.adb\"); end Blink;\n"}},
          "blink.adb: main not found in project Blink"},
@@ -243,6 +261,22 @@ TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
         {"only C sources",
          {{"p.gpr", "project Only_C is for Languages use (\"C\"); end Only_C;\n"}, {"x.c", "int x;\n"}},
          "no Ada source found in project Only_C"},
+        {"body with another suffix",
+         {{"p.gpr", "project Fan is for Languages use (\"Ada\", \"C\");\n"
+                    "package Naming is for Body_Suffix (\"Ada\") use \".ada\"; end Naming; end Fan;\n"},
+          {"fan.ada", "package body Fan is end Fan;\n"}, {"helper.c", "int x;\n"}},
+         "fan.ada: an Ada source of project Fan that is not converted (only .ads and .adb files are)"},
+        {"both suffixes other, in a source directory",
+         {{"p.gpr", "project Fan is for Source_Dirs use (\"src\");\n"
+                    "package Naming is for Spec_Suffix (\"Ada\") use \".1.ada\";\n"
+                    "for Body_Suffix (\"Ada\") use \".2.ada\"; end Naming; end Fan;\n"},
+          {"src/fan.1.ada", "package Fan is end Fan;\n"}, {"src/fan.2.ada", "package body Fan is end Fan;\n"}},
+         "src/fan.1.ada: an Ada source of project Fan that is not converted (only .ads and .adb files are)"},
+        {"body file named in package Naming",
+         {{"p.gpr", "project Fan is\n"
+                    "package Naming is for Body (\"Fan\") use \"fan_impl.txt\"; end Naming; end Fan;\n"},
+          {"fan_impl.txt", "package body Fan is end Fan;\n"}},
+         "fan_impl.txt: an Ada source of project Fan that is not converted (only .ads and .adb files are)"},
         // The project library reads a body that has no specification to see
         // whether it is a subunit; a directory in its place makes it drop
         // every source of the project.
@@ -263,32 +297,14 @@ TEST(Driver, ProjectWithoutItsMainOrWithoutAdaSourcesIsRefused) {
             continue;
         }
         EXPECT_EQ(run.Out, "raised GNATCOLL.PROJECTS.INVALID_PROJECT : " + c.message + "\n\n");
+        if (c.library_lines) {
+            EXPECT_TRUE(std::regex_match(run.Err, std::regex("([a-z]+\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+")))
+                << run.Err;
+            EXPECT_NE(run.Err.find(c.message + "\n"), std::string::npos) << run.Err;
+        }
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(Scratch::Snapshot(dir), before);
     }
-}
-
-TEST(Driver, ProjectSyntaxErrorPrintsTheLibraryLinesOnStandardError) {
-    Directory dir({
-        {"bad.gpr", "project Bad is\n   for Source_Dirz use (\".\");\n   for Main use \"x\"\nend Bad;\n"},
-        {"a.ads", "package A is end A;\n"},
-    });
-    const auto run = Run_Pravik(dir, {"bad.gpr"});
-    EXPECT_TRUE(std::regex_match(run.Out, std::regex("raised GNATCOLL\\.PROJECTS\\.INVALID_PROJECT( : .+)?\n\n")))
-        << run.Out;
-    EXPECT_TRUE(std::regex_match(run.Err, std::regex("(bad\\.gpr:[0-9]+:[0-9]{2,}: [^\n]+\n)+"))) << run.Err;
-    EXPECT_NE(run.Err.find("bad.gpr:2:08: "), std::string::npos) << run.Err;
-    EXPECT_EQ(run.Status, 1);
-}
-
-TEST(Driver, ErrorInAnImportedProjectNamesThatFile) {
-    Directory dir({
-        {"p.gpr", "with \"lib/lib.gpr\";\nproject P is end P;\n"},
-        {"lib/lib.gpr", "project Lib is\n   for Source_Dirs use (\".\")\nend Lib;\n"},
-    });
-    const auto run = Run_Pravik(dir, {"p.gpr"});
-    EXPECT_NE(run.Err.find("lib.gpr:3:01: "), std::string::npos) << run.Err;
-    EXPECT_EQ(run.Status, 1);
 }
 
 // Directories l1 to lN, each holding two links to the next: 2^(N-1) paths

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ TEST(Source_List, OrderIsByteOrderOfResolvedPaths) {
 }
 
 // Each resolved file is listed once, under the first of its paths in sorted
-// order; a link back to an ancestor is not walked again, nor one that leads
-// out of the tree.
+// order; a link out of the tree is followed, a link back to the start
+// directory is not, and is handed back with the one line that names it.
 TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     Directory outside({{"e.adb", "package body E is end E;\n"}});
     Directory dir({
@@ -66,56 +67,27 @@ TEST(Source_List, LinksAreFollowedAndEachFileListedOnce) {
     });
     const auto run = Scratch::Run_Pravik(dir, {}, 60);
     ASSERT_FALSE(run.Timed_Out);
+    EXPECT_TRUE(run.Out.starts_with("Skipped: real/up leads back to this directory\nProcessing file: ")) << run.Out;
     auto processed = Processed(run.Out);
     std::sort(processed.begin(), processed.end());
-    EXPECT_EQ(processed, (std::vector<std::string>{"l1.ads"}));
+    EXPECT_EQ(processed, (std::vector<std::string>{"e.adb", "l1.ads"}));
     EXPECT_EQ(run.Status, 0);
 
     // The walk itself meets a file once per link to the file itself.
     GNATCOLL::VFS::File_Array start{GNATCOLL::VFS::Create(dir.Path() + "/")};
-    const auto found = Libadalang::Auto_Provider::Find_Files(Vuro_Utils::Source_Files_Pattern, start);
+    GNATCOLL::VFS::File_Array ancestor_links;
+    const auto found =
+        Libadalang::Auto_Provider::Find_Files(Vuro_Utils::Source_Files_Pattern, start, &ancestor_links);
     std::vector<std::string> names;
     for (const auto& file : *found) names.push_back(file.Full_Name());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(Relative(dir, names), (std::vector<std::string>{"l1.ads", "l2.ads", "real/r.ads"}));
+    EXPECT_EQ(Relative(dir, names), (std::vector<std::string>{"ext/e.adb", "l1.ads", "l2.ads", "real/r.ads"}));
+    ASSERT_EQ(ancestor_links.size(), 1u);
+    EXPECT_EQ(ancestor_links[0].Full_Name(), dir.Path("real/up"));
 
     auto list = Relative(dir, Vuro_Utils::To_String_Vector(*found));
     std::sort(list.begin(), list.end());
-    EXPECT_EQ(list, (std::vector<std::string>{"l1.ads"}));
-}
-
-// A run started in one program never reaches the program beside it, through
-// a link to a directory or to a file: the sibling is not listed and stays
-// byte for byte.
-TEST(Source_List, LinksOutOfTheStartDirectoryAreNotFollowed) {
-    const std::string spec = "package Other is\n   task Worker with Priority => 3;\nend Other;\n";
-    const std::string body = "package body Other is\n   task body Worker is\n   begin\n      null;\n"
-                             "   end Worker;\nend Other;\n";
-    Directory dir({
-        {"prog/blink.ads", "package Blink is\n   task Led;\nend Blink;\n"},
-        {"prog/blink.adb", "package body Blink is\n   task body Led is\n   begin\n      null;\n"
-                           "   end Led;\nend Blink;\n"},
-        {"sibling/other.ads", spec},
-        {"sibling/other.adb", body},
-        Scratch::Link("prog/up", ".."),
-        Scratch::Link("prog/src/other.adb", "../../sibling/other.adb"),
-        Scratch::Link("prog/src/inside.ads", "../blink.ads"),
-    });
-    dir.Add(Scratch::Link("prog/abs", dir.Path("sibling")));
-    const auto outside_prog = [&dir] {
-        auto paths = dir.List();
-        std::erase_if(paths, [](const std::string& path) { return path.starts_with("prog/"); });
-        return paths;
-    };
-    const auto sibling_before = outside_prog();
-
-    const auto run = Scratch::Run(Scratch::Pravik_Path(), {}, dir.Path("prog"), 60);
-    ASSERT_FALSE(run.Timed_Out);
-    EXPECT_EQ(Processed(run.Out), (std::vector<std::string>{"blink.adb", "blink.ads"}));
-    EXPECT_EQ(run.Status, 0) << run.Out;
-    EXPECT_EQ(dir.Read("sibling/other.ads"), spec);
-    EXPECT_EQ(dir.Read("sibling/other.adb"), body);
-    EXPECT_EQ(outside_prog(), sibling_before);
+    EXPECT_EQ(list, (std::vector<std::string>{"ext/e.adb", "l1.ads"}));
 }
 
 // A directory reached by several paths is entered once, under the smallest
@@ -238,11 +210,16 @@ TEST(Project, NoProjectHasNoMain) {
 }
 
 TEST(Project, FailedLoadLeavesTheOutputsAlone) {
-    Directory dir({{"bad.gpr", "project Bad is\n"}});
+    Directory dir({
+        {"bad.gpr", "project Bad is\n"},
+        {"suffix.gpr", "project Suffix is\n"
+                       "package Naming is for Body_Suffix (\"Ada\") use \".ada\"; end Naming; end Suffix;\n"},
+        {"x.ada", "package body X is end X;\n"},
+    });
     Libadalang::Analysis::Unit_Provider_Reference provider;
     GNATCOLL::Projects::Project_Type project;
     Vuro_Utils::String_Vectors::Vector sources{"kept"};
-    for (const std::string name : {"bad.gpr", "missing.gpr"}) {
+    for (const std::string name : {"bad.gpr", "missing.gpr", "suffix.gpr"}) {
         try {
             Vuro_Utils::Load_Project(dir.Path(name), provider, project, sources);
             ADD_FAILURE() << name << " loaded";
@@ -264,10 +241,12 @@ TEST(Project, ProviderFindsUnitsThroughTheProject) {
         {"more/util-child.ads", "package Util.Child is end Util.Child;\n"},
         {"more/strange_name.ada", "procedure Odd is begin null; end Odd;\n"},
     });
-    Libadalang::Analysis::Unit_Provider_Reference provider;
-    GNATCOLL::Projects::Project_Type project;
-    Vuro_Utils::String_Vectors::Vector sources;
-    Vuro_Utils::Load_Project(dir.Path("p.gpr"), provider, project, sources);
+    GNATCOLL::Projects::Project_Environment_Access env;
+    auto tree = std::make_unique<GNATCOLL::Projects::Project_Tree>();
+    GNATCOLL::Projects::Initialize(env);
+    tree->Load(GNATCOLL::VFS::Create(dir.Path("p.gpr")), env.get());
+    const auto provider =
+        Libadalang::Project_Provider::Create_Project_Unit_Provider(std::move(tree), std::move(env));
     struct {
         std::u32string unit;
         Analysis_Unit_Kind kind;
@@ -281,12 +260,9 @@ TEST(Project, ProviderFindsUnitsThroughTheProject) {
         {U"nothing", Analysis_Unit_Kind::Unit_Specification, ""},
     };
     for (const auto& c : cases) {
-        const std::string file = provider->Get_Unit_Filename(c.unit, c.kind);
+        const std::string file = provider.Get_Unit_Filename(c.unit, c.kind);
         EXPECT_EQ(file.empty() ? "" : Relative(dir, {file})[0], c.file);
     }
-    // Only Ada files with the default suffixes count as sources of the run.
-    EXPECT_EQ(Relative(dir, sources), (std::vector<std::string>{"more/util-child.ads", "src/util.adb",
-                                                                "src/util.ads"}));
 }
 
 TEST(Auto_Provider, FirstFileWithoutDiagnosticsWins) {

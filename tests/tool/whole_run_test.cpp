@@ -287,6 +287,89 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
     }
 }
 
+// A program run without its project file, from prog/, beside a directory
+// shared/ that holds another package with a task.
+struct Link_Case {
+    const char* Name;
+    std::vector<Entry> Links;  // beside prog/radio.ads, prog/radio.adb and shared/zz_mixer.ad[sb]
+    int Status;
+    std::string Skipped;  // the lines that open the output
+    std::vector<std::string> Processed;
+    bool Shared_Converted;
+    std::string Mixer = Mixer_Body;  // shared/zz_mixer.adb
+};
+
+// Links out of the start directory are walked and their sources converted
+// where they lie, links staying links; only links that lead back to the
+// start directory or above it are passed over, each with one line. The
+// whole scratch tree, shared/ included, is what a run changes or leaves.
+TEST(Whole_Run, Links_Out_Of_The_Start_Directory_Are_Followed_Those_Back_Into_It_Passed_Over) {
+    const std::vector<std::string> radio_and_mixer = {"radio.adb", "radio.ads", "zz_mixer.adb", "zz_mixer.ads"};
+    const Link_Case cases[] = {
+        {"a link to the directory beside", {Scratch::Link("prog/lib", "../shared")}, 0, "", radio_and_mixer, true},
+        {"links to the files beside",
+         {Scratch::Link("prog/zz_mixer.adb", "../shared/zz_mixer.adb"),
+          Scratch::Link("prog/zz_mixer.ads", "../shared/zz_mixer.ads")},
+         0, "", radio_and_mixer, true},
+        {"links to the parent directory and to the root, the directory beside left alone",
+         {Scratch::Link("prog/up", ".."), Scratch::Link("prog/root", "/")},
+         0,
+         "Skipped: root leads to a directory that holds this one\n"
+         "Skipped: up leads to a directory that holds this one\n",
+         {"radio.adb", "radio.ads"}, false},
+        {"cycles beside the program, a link from there back into it, a file reached by two paths",
+         {Scratch::Link("prog/lib", "../shared"), Scratch::Link("prog/zz_mixer.adb", "../shared/zz_mixer.adb"),
+          Scratch::Link("shared/self", "."),
+          Scratch::Link("shared/more/again", "../../shared"), Scratch::Link("shared/home", "../prog"),
+          Scratch::Link("prog/sub/back", "..")},
+         0,
+         "Skipped: lib/home leads back to this directory\n"
+         "Skipped: sub/back leads back to this directory\n",
+         radio_and_mixer, true},
+        {"a task type beside the program refuses the whole run", {Scratch::Link("prog/lib", "../shared")}, 1, "",
+         {"radio.adb", "radio.ads", "zz_mixer.adb"}, false,
+         Replaced(Mixer_Body, "   task body", "   task type Pool;\n   task body Pool is begin null; end Pool;\n   task body")},
+    };
+    for (const Link_Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<Entry> files = {File("prog/radio.ads", Radio_Spec), File("prog/radio.adb", Radio_Body),
+                                    File("shared/zz_mixer.ads", Mixer_Spec), File("shared/zz_mixer.adb", c.Mixer)};
+        files.insert(files.end(), c.Links.begin(), c.Links.end());
+        Scratch::Directory dir(files);
+        const Scratch::Tree before = Scratch::Snapshot(dir);
+        const Scratch::Result run = Scratch::Run(Scratch::Pravik_Path(), {}, dir.Path("prog"), 60);
+        ASSERT_FALSE(run.Timed_Out);
+        EXPECT_EQ(run.Status, c.Status) << run.Out;
+        EXPECT_TRUE(run.Out.starts_with(c.Skipped + "Processing file: ")) << run.Out;
+        EXPECT_EQ(Scratch::Processed(run.Out), c.Processed);
+        if (c.Status != 0) {
+            EXPECT_EQ(Scratch::Snapshot(dir), before);
+            continue;
+        }
+        for (const std::string file : {"zz_mixer.adb", "zz_mixer.ads"}) {
+            EXPECT_EQ(dir.Exists("shared/" + file + ".orig"), c.Shared_Converted) << file;
+            EXPECT_FALSE(dir.Exists("prog/" + file + ".orig")) << file;
+        }
+        if (c.Shared_Converted) {
+            EXPECT_NE(dir.Read("shared/zz_mixer.adb").find(Blender_Priority), std::string::npos);
+        } else {
+            EXPECT_EQ(dir.Read("shared/zz_mixer.adb"), c.Mixer);
+        }
+        for (const Entry& link : c.Links) {
+            char target[256] = {};
+            EXPECT_GT(::readlink(dir.Path(link.Path).c_str(), target, sizeof target - 1), 0) << link.Path;
+            EXPECT_EQ(target, link.Content);
+        }
+        EXPECT_EQ(Gnat_Check::Compile_Errors(dir), "");
+
+        const Scratch::Tree converted = Scratch::Snapshot(dir);
+        const Scratch::Result second = Scratch::Run(Scratch::Pravik_Path(), {}, dir.Path("prog"), 60);
+        EXPECT_EQ(second.Status, 0) << second.Out;
+        EXPECT_TRUE(second.Out.starts_with(c.Skipped)) << second.Out;
+        EXPECT_EQ(Scratch::Snapshot(dir), converted);
+    }
+}
+
 }  // namespace
 
 // The main's package is converted code even for a run without the project

@@ -3,6 +3,7 @@ with Ada.Strings.Fixed;
 with Ada.Strings.Unbounded;
 with Ada.Unchecked_Deallocation;
 with GNAT.Directory_Operations;
+with GNAT.OS_Lib;
 with GNAT.Strings;
 with System.Address_To_Access_Conversions;
 
@@ -144,6 +145,38 @@ package body Pravik_GNATCOLL is
          Keep (E);
    end Tree_Free;
 
+   --  The first error line of the last load, for its report.
+   First_Load_Error : Unbounded_String;
+
+   --  The library's lines about a faulty project file go to standard error,
+   --  as the library writes them when it is given no callback; the first
+   --  that is neither a warning nor an information is kept.
+   procedure Report_Load_Error (Msg : String) is
+      Line_End : Natural := Msg'Last;
+      Written  : Integer with Unreferenced;
+   begin
+      while Line_End >= Msg'First
+        and then Msg (Line_End) in ASCII.LF | ASCII.CR
+      loop
+         Line_End := Line_End - 1;
+      end loop;
+      if Line_End < Msg'First then
+         return;
+      end if;
+      declare
+         Line : constant String := Msg (Msg'First .. Line_End) & ASCII.LF;
+      begin
+         Written := GNAT.OS_Lib.Write
+           (GNAT.OS_Lib.Standerr, Line'Address, Line'Length);
+      end;
+      if Length (First_Load_Error) = 0
+        and then Ada.Strings.Fixed.Index (Msg, ": warning: ") = 0
+        and then Ada.Strings.Fixed.Index (Msg, ": info: ") = 0
+      then
+         First_Load_Error := To_Unbounded_String (Msg (Msg'First .. Line_End));
+      end if;
+   end Report_Load_Error;
+
    ---------------
    -- Tree_Load --
    ---------------
@@ -169,9 +202,27 @@ package body Pravik_GNATCOLL is
                  then ": is a directory, not a project file"
                  else ": project file not found");
          end if;
-         Tree_Of (Tree).Load
-           (Root_Project_Path => Root,
-            Env => Project_Environment_Access (Env_Handles.To_Pointer (Env)));
+         First_Load_Error := Null_Unbounded_String;
+         begin
+            Tree_Of (Tree).Load
+              (Root_Project_Path => Root,
+               Env => Project_Environment_Access (Env_Handles.To_Pointer (Env)),
+               Errors => Report_Load_Error'Access);
+         exception
+            --  The library's own message names only a line of its source.
+            when Invalid_Project =>
+               raise Invalid_Project with
+                 (if Length (First_Load_Error) > 0
+                  then To_String (First_Load_Error)
+                  else Shown_Name (Name)
+                       & ": project file could not be loaded");
+         end;
+         --  The library goes on with some projects it reported errors for
+         --  (a suffix given to two languages, an undefined external), which
+         --  gprbuild refuses.
+         if Length (First_Load_Error) > 0 then
+            raise Invalid_Project with To_String (First_Load_Error);
+         end if;
       end;
       return 0;
    exception
@@ -233,6 +284,28 @@ package body Pravik_GNATCOLL is
          Keep (E);
          return 1;
    end Tree_Create;
+
+   ------------------------
+   -- Tree_File_Language --
+   ------------------------
+
+   function Tree_File_Language
+     (Tree    : System.Address;
+      File    : Interfaces.C.Strings.chars_ptr;
+      Sink    : Text_Sink;
+      Context : System.Address) return int
+   is
+   begin
+      Send
+        (Sink, Context,
+         Info (Tree_Of (Tree).all,
+               Create (+Interfaces.C.Strings.Value (File))).Language);
+      return 0;
+   exception
+      when E : others =>
+         Keep (E);
+         return 1;
+   end Tree_File_Language;
 
    ------------------
    -- Project_Free --

@@ -46,10 +46,12 @@ package Pravik_GNATCOLL is
       Path : Interfaces.C.Strings.chars_ptr;
       Env  : System.Address) return int
      with Export, Convention => C, External_Name => "pravik_gnatcoll_tree_load";
-   --  Without an error callback, so the library prints its own messages. A
-   --  project file that is not there fails with INVALID_PROJECT and the
-   --  message "<path>: project file not found", the path relative to the
-   --  current directory when it lies below it.
+   --  The library's lines about a faulty project file go to standard error;
+   --  the load then fails with INVALID_PROJECT and the first error line as
+   --  message ("app.gpr:3:08: undefined attribute ..."), also when the
+   --  library would go on with the project. A project file that is not
+   --  there fails with the message "<path>: project file not found", the
+   --  path relative to the current directory when it lies below it.
 
    function Tree_Root_Project
      (Tree : System.Address; Project : out System.Address) return int
@@ -67,6 +69,16 @@ package Pravik_GNATCOLL is
      with Export, Convention => C, External_Name => "pravik_gnatcoll_tree_create";
    --  Sinks the full name of the file that the tree resolves Name to
    --  (empty when none); Project may be null for No_Project.
+
+   function Tree_File_Language
+     (Tree    : System.Address;
+      File    : Interfaces.C.Strings.chars_ptr;
+      Sink    : Text_Sink;
+      Context : System.Address) return int
+     with Export, Convention => C,
+          External_Name => "pravik_gnatcoll_tree_file_language";
+   --  Sinks the language of File (a full name) as the tree's naming schemes
+   --  give it, in lower case ("ada", "c"); empty when none does.
 
    procedure Project_Free (Project : System.Address)
      with Export, Convention => C,

@@ -23,6 +23,7 @@ int pravik_gnatcoll_tree_load(void* tree, const char* path, void* env);
 int pravik_gnatcoll_tree_root_project(void* tree, void** project);
 int pravik_gnatcoll_tree_create(void* tree, const char* name, void* project, int use_source_path,
                                 int use_object_path, pravik_gnatcoll_sink sink, void* context);
+int pravik_gnatcoll_tree_file_language(void* tree, const char* file, pravik_gnatcoll_sink sink, void* context);
 void pravik_gnatcoll_project_free(void* project);
 int pravik_gnatcoll_project_name(void* project, pravik_gnatcoll_sink sink, void* context);
 int pravik_gnatcoll_project_source_files(void* project, int recursive, pravik_gnatcoll_sink sink,

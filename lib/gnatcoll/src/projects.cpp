@@ -49,6 +49,14 @@ Project_Type Project_Tree::Root_Project() const {
     return project;
 }
 
+File_Info Project_Tree::Info(const VFS::Virtual_File& file) const {
+    Binding::Texts language;
+    Check(pravik_gnatcoll_tree_file_language(handle_, file.Full_Name().c_str(), language.Callback(),
+                                             language.Context()));
+    const auto& texts = language.Get();
+    return File_Info{texts.empty() ? std::string() : texts.front()};
+}
+
 VFS::Virtual_File Project_Tree::Create(const std::string& name, const Project_Type& project,
                                        bool use_source_path, bool use_object_path) const {
     Binding::Texts result;

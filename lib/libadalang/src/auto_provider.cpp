@@ -22,7 +22,7 @@ const std::regex& Default_Source_Filename_Pattern() {
 
 namespace {
 
-enum class Entry_Kind { Other, Regular_File, Directory };
+enum class Entry_Kind { Other, Regular_File, Directory, Ancestor_Link };
 
 // What the walk learns of one entry: its kind, links followed, and for a
 // directory its resolved path.
@@ -36,8 +36,9 @@ bool Inside(const std::string& path, const std::string& root) {
 }
 
 // An entry of a directory whose resolved path is Resolved_Dir. Only a link
-// costs a resolution; one whose target lies outside Root counts as Other, so
-// that the walk never leaves the tree it was started on.
+// costs a resolution; one that leads to Root or to a directory holding it is
+// an Ancestor_Link, since walking it would walk Root again and everything
+// beside it.
 Examined Examine(const VFS::Virtual_File& entry, const std::string& resolved_dir, const std::string& root) {
     struct stat info {};
     if (lstat(entry.Full_Name().c_str(), &info) != 0) return {};
@@ -47,7 +48,8 @@ Examined Examine(const VFS::Virtual_File& entry, const std::string& resolved_dir
         if (target == nullptr) return {};
         result.Resolved = target;
         std::free(target);
-        if (!Inside(result.Resolved, root) || stat(result.Resolved.c_str(), &info) != 0) return {};
+        if (Inside(root, result.Resolved)) return {Entry_Kind::Ancestor_Link, std::move(result.Resolved)};
+        if (stat(result.Resolved.c_str(), &info) != 0) return {};
     }
     if (S_ISREG(info.st_mode)) result.Kind = Entry_Kind::Regular_File;
     if (S_ISDIR(info.st_mode)) {
@@ -77,7 +79,8 @@ void Sort_By_Name(VFS::File_Array& entries) {
     for (size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
 }
 
-void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::File_Array& found) {
+void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::File_Array& found,
+          VFS::File_Array* ancestor_links) {
     // Each directory is entered once, whatever the links that lead to it: a
     // link back to an ancestor ends, and links that fan out to one directory
     // cost no more than a single path to it.
@@ -106,6 +109,9 @@ void Walk(const std::regex& name_pattern, const VFS::Virtual_File& start, VFS::F
                 break;
             case Entry_Kind::Directory:
                 enter(VFS::Create_From_Dir(entry, ""), examined.Resolved);
+                break;
+            case Entry_Kind::Ancestor_Link:
+                if (ancestor_links != nullptr) ancestor_links->push_back(entry);
                 break;
             case Entry_Kind::Other:
                 break;
@@ -170,11 +176,11 @@ std::string Key_Text(const Text_Type& name) {
 
 }  // namespace
 
-VFS::File_Array_Access Find_Files(const std::regex& name_pattern,
-                                  const VFS::File_Array& directories) {
+VFS::File_Array_Access Find_Files(const std::regex& name_pattern, const VFS::File_Array& directories,
+                                  VFS::File_Array* ancestor_links) {
     auto found = std::make_unique<VFS::File_Array>();
     for (const auto& dir : directories)
-        if (dir.Is_Directory()) Walk(name_pattern, dir, *found);
+        if (dir.Is_Directory()) Walk(name_pattern, dir, *found, ancestor_links);
     return found;
 }
 

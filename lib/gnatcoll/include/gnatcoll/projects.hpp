@@ -53,6 +53,13 @@ inline const Project_Type No_Project{};
 
 enum class Unit_Parts { Unit_Body, Unit_Spec, Unit_Separate };
 
+// What a tree knows of one file.
+struct File_Info {
+    // As the naming schemes of the tree's projects give it, in lower case
+    // ("ada", "c"); empty when none does.
+    std::string Language;
+};
+
 // A root project and every project that it imports or extends.
 class Project_Tree {
 public:
@@ -63,15 +70,20 @@ public:
     Project_Tree& operator=(const Project_Tree&) = delete;
 
     // Loads the project file Root_Project_Path (relative names are taken
-    // under the current directory) with everything at the library's
-    // defaults: no error callback, so the library prints its own error lines
-    // on standard error before it raises INVALID_PROJECT. A file that is not
-    // there raises it with "<path>: project file not found" (the path
-    // relative to the current directory when below it). Env should be
-    // given: without one the library makes an environment that it never frees.
+    // under the current directory). The library's lines about errors go to
+    // standard error, as it writes them itself; then INVALID_PROJECT is
+    // raised with the first error line ("app.gpr:3:08: undefined attribute
+    // \"mian\""), also for the errors after which the library would go on
+    // with the project. A file that is not there raises it with "<path>:
+    // project file not found" (the path relative to the current directory
+    // when below it). Env should be given: without one the library makes an
+    // environment that it never frees.
     void Load(const VFS::Virtual_File& root_project_path, Project_Environment* env);
 
     Project_Type Root_Project() const;
+
+    // File is a full name.
+    File_Info Info(const VFS::Virtual_File& file) const;
 
     // The file that the tree resolves Name to, No_File when none.
     VFS::Virtual_File Create(const std::string& name, const Project_Type& project = No_Project,

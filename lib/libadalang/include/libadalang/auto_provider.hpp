@@ -18,15 +18,18 @@ const std::regex& Default_Source_Filename_Pattern();
 
 // Every regular file under each of Directories, at any depth, whose base name
 // Name_Pattern matches (searched anywhere in the name). Symbolic links are
-// followed, to files and to directories, and kept in the paths as met, unless
-// their target lies outside the start directory: the walk never leaves it.
-// Hidden entries are included; a start that is not a directory yields
-// nothing. Each directory is entered once, under the first path met (the
-// smallest, since entries are taken in name order), so a link back to an
-// ancestor ends and the walk takes time in the tree's real size.
+// followed, to files and to directories, wherever they lead, and kept in the
+// paths as met; only a link that leads to the start directory or to a
+// directory that holds it is not followed, since it would walk the start
+// again with everything beside it: when Ancestor_Links is given, each such
+// link is appended to it, as met. Hidden entries are included; a start that
+// is not a directory yields nothing. Each directory is entered once, under
+// the first path met (the smallest, since entries are taken in name order),
+// so a link cycle ends and the walk takes time in the tree's real size.
 // GNATCOLL.VFS.VFS_DIRECTORY_ERROR when a directory cannot be read.
 GNATCOLL::VFS::File_Array_Access Find_Files(const std::regex& name_pattern,
-                                            const GNATCOLL::VFS::File_Array& directories);
+                                            const GNATCOLL::VFS::File_Array& directories,
+                                            GNATCOLL::VFS::File_Array* ancestor_links = nullptr);
 
 class Auto_Unit_Provider : public Analysis::Unit_Provider_Interface {
 public:
