@@ -33,12 +33,13 @@ std::string Shown_Path(const std::string& file) {
 void Check_Specification_In_Run(const LAL::Analysis_Unit& body_unit, const std::string& package,
                                 const Run_Source_Test& is_run_source) {
     const std::string spec = Specification_File(body_unit);
-    const std::string refusal =
-        "Package " + package + "'s specification " + Shown_Path(spec) + ", looked up for its tasks,";
-    if (!is_run_source(spec)) Ada::Raise(Ada::Program_Error, refusal + " is not among the run's sources");
-    if (Package_Spec_Unit(body_unit).Root().Is_Null()) {
-        Ada::Raise(Ada::Program_Error, refusal + " cannot be read");
-    }
+    // The path last: a message is cut after its 200th character.
+    const auto refuse = [&](const std::string& reason) {
+        Ada::Raise(Ada::Program_Error, "Package " + package + "'s specification, looked up for its tasks, " +
+                                           reason + ": " + Shown_Path(spec));
+    };
+    if (!is_run_source(spec)) refuse("is not among the run's sources");
+    if (Package_Spec_Unit(body_unit).Root().Is_Null()) refuse("cannot be read");
 }
 
 [[noreturn]] void Refuse_Task_Type() {

@@ -367,8 +367,8 @@ TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project
         return Scratch::File("radio.gpr", std::string("project Radio is\n   for Source_Dirs use (") + dirs +
                                               ");\n" + naming + "end Radio;\n");
     };
-    const std::string refusal = "Package Radio's specification ";
-    const std::string not_in_run = ", looked up for its tasks, is not among the run's sources";
+    const std::string refusal = "Package Radio's specification, looked up for its tasks, ";
+    const std::string not_in_run = refusal + "is not among the run's sources: ";
     const struct {
         const char* name;
         std::vector<Scratch::Entry> entries;
@@ -397,16 +397,16 @@ TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project
         // and none stands beside the body.
         {"no spec",
          {project("\"src\""), Scratch::File("src/radio.adb", body)},
-         {"radio.gpr"}, "src/radio.adb", "", false, refusal + "src/radio.ads" + not_in_run},
+         {"radio.gpr"}, "src/radio.adb", "", false, not_in_run + "src/radio.ads"},
         {"spec in a source directory that is missing",
          {project("\"include\", \"src\""), Scratch::File("src/radio.adb", body)},
-         {"radio.gpr"}, "src/radio.adb", "", false, refusal + "src/radio.ads" + not_in_run},
+         {"radio.gpr"}, "src/radio.adb", "", false, not_in_run + "src/radio.ads"},
         {"a walk started beside the body, the spec in ../include",
          {Scratch::File("src/radio.adb", body), Scratch::File("include/radio.ads", spec)},
-         {}, "src/radio.adb", "", false, refusal + "radio.ads" + not_in_run, "src"},
+         {}, "src/radio.adb", "", false, not_in_run + "radio.ads", "src"},
         {"spec that cannot be decoded",
          {Scratch::File("radio.adb", body), Scratch::File("radio.ads", "\xEF\xBB\xBF\xFF" + spec)},
-         {}, "radio.adb", "", false, refusal + "radio.ads, looked up for its tasks, cannot be read"},
+         {}, "radio.adb", "", false, refusal + "cannot be read: radio.ads"},
         // A task declared in the body needs no specification.
         {"spec outside the run, the task declared in the body",
          {project("\"src\""), Scratch::File("src/radio.adb", declaring_body),
