@@ -8,6 +8,7 @@
 // writer's own (Vuro_IO).
 #include "pravik.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ada_exception.hpp"
 #include "gnatcoll/projects.hpp"
@@ -100,10 +102,41 @@ bool Main_Converted_Earlier(const std::string& path, const Vuro_Processing::Main
            std::filesystem::exists(files.Spec, error) && !Vuro_IO::Backup_Holds_Source(path);
 }
 
+// The run's sources known by their files on disk (device and inode), so
+// that a path of another spelling, through a link or "..", finds its file.
+// Made on the first question: most runs ask none.
+class Run_Sources {
+public:
+    explicit Run_Sources(const Vuro_Utils::String_Vectors::Vector& paths) : paths_(paths) {}
+
+    bool Contains(const std::string& path) {
+        if (!files_) {
+            files_.emplace();
+            for (const std::string& source : paths_) {
+                if (const auto file = File_Of(source)) files_->insert(*file);
+            }
+        }
+        const auto file = File_Of(path);
+        return file && files_->contains(*file);
+    }
+
+private:
+    using File = std::pair<dev_t, ino_t>;
+
+    static std::optional<File> File_Of(const std::string& path) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+        return File{status.st_dev, status.st_ino};
+    }
+
+    const Vuro_Utils::String_Vectors::Vector& paths_;
+    std::optional<std::set<File>> files_;
+};
+
 // One source's road: skip, report, parse, pick the conversion and stage its
 // files; nothing is written before every source has gone through.
 void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysis_Unit& unit,
-                    const std::string& path, const Main_Procedures& mains) {
+                    const std::string& path, const Main_Procedures& mains, Run_Sources& sources) {
     const std::string simple_name = Simple_Name(path);
     // The kernel's own package is never converted.
     if (Starts_With(simple_name, "kivo_dispatching_stack_sharing")) return;
@@ -124,8 +157,7 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     const Analysis::Ada_Node root = unit.Root();
     // Going on would convert the rest of the program around the missing unit.
     if (root.Is_Null()) Ada::Raise(Ada::Use_Error, "Cannot read " + simple_name);
-    if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Type_Decl))
-        Ada::Raise(Feature_Not_Implemented, "Task types not supported in this tool version");
+    Vuro_Processing::Refuse_Unconvertible_Tasks(root);
     const Conversion conversion = Needed_Conversion(root, path, mains);
     // A partial tree would give a partial program: a unit whose text names a
     // task, or the main, is converted whole or the run stops. Any other unit
@@ -162,7 +194,10 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
 
     switch (conversion) {
         case Conversion::Main_Procedure: Vuro_Processing::Process_Main_Procedure(root); break;
-        case Conversion::Package_Body: Vuro_Processing::Process_Package_Body(root); break;
+        case Conversion::Package_Body:
+            Vuro_Processing::Process_Package_Body(
+                root, [&sources](const std::string& file) { return sources.Contains(file); });
+            break;
         case Conversion::Package_Spec: Vuro_Processing::Process_Package_Spec(root); break;
         case Conversion::None: break;
     }
@@ -261,7 +296,8 @@ int Pravik(int argc, char** argv) {
         context = Analysis::Create_Context("iso-8859-1", provider, /*with_trivia=*/true,
                                            /*tab_stop=*/8);
         const Main_Procedures mains = Find_Main_Procedures(context, sources, project);
-        for (const auto& path : sources) Process_Source(context, unit, path, mains);
+        Run_Sources run_sources(sources);
+        for (const auto& path : sources) Process_Source(context, unit, path, mains, run_sources);
 
         // The whole run's files, only once every source went through and
         // its report is out; a closing line that cannot be written undoes them.

@@ -11,11 +11,12 @@
 #include <utility>
 
 #include "ada_exception.hpp"
+#include "vuro_processing.hpp"
 
 namespace Pravik {
 
 // Raised when a unit holds a task type declaration.
-inline constexpr const char* Feature_Not_Implemented = "PRAVIK.FEATURE_NOT_IMPLEMENTED";
+using Vuro_Processing::Feature_Not_Implemented;
 
 // An Ada exception holds at most this many characters of its message.
 inline constexpr size_t Message_Max_Length = 200;

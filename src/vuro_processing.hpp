@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 #include "libadalang/analysis.hpp"
 
 namespace Vuro_Processing {
+
+// The error of a unit that declares a task type, which no conversion takes.
+inline constexpr const char* Feature_Not_Implemented = "PRAVIK.FEATURE_NOT_IMPLEMENTED";
 
 using Libadalang::Analysis::Ada_Node;
 using Libadalang::Analysis::Basic_Decl;
@@ -120,11 +124,12 @@ Task_Priority Get_Priority_Pragma(const Ada_Node& list);
 // pragma in its task definition.
 Task_Priority Get_Declared_Priority(const Single_Task_Decl& decl);
 
-// The priority of the task's single task declaration: searched in the body's
-// own unit, then, when that gives 0, in the specification of the body's
-// package (the file that the unit provider names, else the file beside the
-// body), parsed into the shared context (its diagnostics are printed). A
-// specification that this run has rewritten is read as it was before.
+// The priority of the task's single task declaration: the one in the body's
+// own unit when it declares the task, else the one in the specification of
+// the body's package (the file that the unit provider names, else the file
+// beside the body), parsed into the shared context (its diagnostics are
+// printed). A specification that this run has rewritten is read as it was
+// before; one that an earlier run rewrote, from its backup.
 Task_Priority Get_Task_Priority(const Task_Body& task);
 
 // Writes one task body's conversion at the current indentation and returns there.
@@ -145,10 +150,23 @@ Main_Task_Files Get_Main_Task_Files(const Ada_Node& root);
 // still knows it for converted code.
 bool Is_Main_Task_Package(const Ada_Node& root);
 
-// Converts the project's main procedure (its unit's root node).
+// Refuses a unit that holds what no conversion takes: a task type
+// declaration (FEATURE_NOT_IMPLEMENTED), or the stub of a task body, whose
+// subunit would keep the task while its declaration left the specification
+// (PROGRAM_ERROR naming the stub and its line).
+void Refuse_Unconvertible_Tasks(const Ada_Node& root);
+
+// Whether the file at a path is one of the run's sources, whatever path
+// names it.
+using Run_Source_Test = std::function<bool(const std::string& path)>;
+
+// Converts the project's main procedure (its unit's root node). A main that
+// returns among the statements its procedures take is refused.
 void Process_Main_Procedure(const Ada_Node& root);
-// Converts a unit that holds task bodies.
-void Process_Package_Body(const Ada_Node& root);
+// Converts a unit that holds task bodies. When one of its tasks is declared
+// in the package's specification, that file must be one of the run's
+// sources and readable, or the unit is refused: the declaration would stay.
+void Process_Package_Body(const Ada_Node& root, const Run_Source_Test& is_run_source);
 // Removes the single task declarations of a unit.
 void Process_Package_Spec(const Ada_Node& root);
 

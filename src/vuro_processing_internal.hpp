@@ -46,10 +46,31 @@ bool Is_Priority_Pragma(const Libadalang::Analysis::Ada_Node& node);
 // with System's name.
 bool Is_Default_Interrupt_Priority(const Libadalang::Analysis::Ada_Node& node);
 
+// The file of the specification of the library unit (a package or a
+// subprogram) whose body the unit holds: the one that the run's unit
+// provider names, else the file beside the body.
+std::string Specification_File(const Libadalang::Analysis::Analysis_Unit& body_unit);
+
+// The specification of the package whose body the unit holds, as the
+// priority lookup reads it: as it was before this run rewrote it; parsed
+// into the shared context when needed. Its diagnostics are not printed.
+Libadalang::Analysis::Analysis_Unit Package_Spec_Unit(const Libadalang::Analysis::Analysis_Unit& body_unit);
+
 // The package declaration (generic or not) of the specification of the
-// package whose body the unit holds, as the priority lookup reads it: as it
-// was before this run rewrote it; the null node when it holds none.
+// package whose body the unit holds, as Package_Spec_Unit reads it; the
+// null node when it holds none.
 Libadalang::Analysis::Ada_Node Package_Spec_Declaration(const Libadalang::Analysis::Analysis_Unit& body_unit);
+
+// The single task declaration of the task in the body's own unit (letter
+// case does not count); the null node when the unit does not declare it.
+Libadalang::Analysis::Single_Task_Decl Own_Declaration(const Libadalang::Analysis::Task_Body& task);
+
+// Whether the file Spec holds exactly what the conversion of the unit in
+// Backup, standing at Spec, writes: the backup was made by this tool, and
+// still holds the declarations that the specification lost. Read with the
+// unit provider of the run's context.
+bool Converted_From(const Libadalang::Analysis::Analysis_Context& context, const std::string& spec,
+                    const std::string& backup);
 
 // The declarations and pragmas of both parts of a package specification
 // (a Package_Decl or a Generic_Package_Decl).

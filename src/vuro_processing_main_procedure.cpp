@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "ada_exception.hpp"
@@ -22,12 +24,58 @@ using namespace Internal;
 
 namespace {
 
+// In any letter case, as Ada reads a pragma's name.
 bool Is_Kept_Main_Pragma(const std::string& identifier) {
+    const std::string name = Lower_Case(identifier);
     for (const char* kept :
-         {"Task_Dispatching_Policy", "Locking_Policy", "Queuing_Policy", "Ravenscar", "Profile"}) {
-        if (identifier == kept) return true;
+         {"task_dispatching_policy", "locking_policy", "queuing_policy", "ravenscar", "profile"}) {
+        if (name == kept) return true;
     }
     return false;
+}
+
+// The first return statement of the main procedure's own that stands in the
+// statements its two procedures take (those before the main loop and the
+// loop's own; all of them without a main loop); the null node when none
+// does. Once converted, such a return would end one pass, which the kernel
+// runs again: a main that stopped would run for ever.
+Ada_Node Main_Return(const LAL::Stmt_List& stmts) {
+    const int count = stmts.Children_Count();
+    std::vector<Ada_Node> pending;
+    for (int i = count; i >= 1; --i) {
+        const Ada_Node stmt = stmts.Child(i);
+        if (stmt.Is_Null()) continue;
+        if (stmt.Kind() == Common::Ada_Loop_Stmt) pending.clear();
+        pending.push_back(stmt);
+    }
+    // Depth first, in document order, without recursion.
+    while (!pending.empty()) {
+        const Ada_Node node = pending.back();
+        pending.pop_back();
+        if (node.Kind() == Common::Ada_Return_Stmt || node.Kind() == Common::Ada_Extended_Return_Stmt) return node;
+        // A return of a nested subprogram (or other program unit) is its own.
+        if (LAL_Extensions::Is_Program_Unit(node)) continue;
+        const std::vector<Ada_Node> children = node.Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (!child->Is_Null()) pending.push_back(*child);
+        }
+    }
+    return {};
+}
+
+// The priority that the main subprogram's separate declaration gives by
+// its aspect, where Ada puts it; none without such a declaration.
+Task_Priority Declared_Main_Priority(const Subp_Body& main) {
+    const std::string file = Specification_File(main.Unit());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return {};
+    const Ada_Node declaration = Library_Item(main.Unit().Context().Get_From_File(file).Root());
+    if (declaration.Is_Null() || declaration.Kind() != Common::Ada_Subp_Decl) return {};
+    const auto name = [](const LAL::Defining_Name& defining) { return LAL_Extensions::L_Full_Name(defining); };
+    if (name(declaration.As_Subp_Decl().F_Subp_Spec().F_Subp_Name()) != name(main.F_Subp_Spec().F_Subp_Name())) {
+        return {};
+    }
+    return Get_Priority_Aspect(declaration.As_Basic_Decl());
 }
 
 // A dotted name as written without the blanks or comments that may stand
@@ -143,6 +191,13 @@ void Process_Main_Procedure(const Ada_Node& root) {
     const std::string loop_body = names.Identifier + "_Body";
     const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(subprogram), Common::Ada_Ada_Node_List);
     Check_Main_Names(subprogram, decls, names.Identifier);
+    const LAL::Stmt_List stmts = subprogram.F_Stmts().F_Stmts();
+    if (const Ada_Node found = Main_Return(stmts); !found.Is_Null()) {
+        Ada::Raise(Ada::Program_Error, "Main procedure " + unit_name + " returns at " + Simple_Name(main_path) +
+                                           ":" + std::to_string(found.Sloc_Range().Start.Line) +
+                                           ": converted, the return would end one pass, and the kernel would "
+                                           "run the next");
+    }
     // The lines made of the main's name come from its line.
     const Ada_Node main_name = subprogram.F_Subp_Spec().F_Subp_Name();
     const bool with_system =
@@ -183,7 +238,6 @@ void Process_Main_Procedure(const Ada_Node& root) {
         Vuro_IO::New_Line();
     }
 
-    const LAL::Stmt_List stmts = subprogram.F_Stmts().F_Stmts();
     const int count = stmts.Children_Count();
     Set_Origin(main_name);
     Helper::Write_Procedure_Header(init);
@@ -207,8 +261,9 @@ void Process_Main_Procedure(const Ada_Node& root) {
     Set_Origin(main_name);
     Helper::Write_End_Procedure_Body(loop_body);
 
-    const Task_Priority aspect = Get_Priority_Aspect(subprogram);
-    const Task_Priority priority = aspect.Is_Given() ? aspect : Get_Priority_Pragma(decls);
+    Task_Priority priority = Get_Priority_Aspect(subprogram);
+    if (!priority.Is_Given()) priority = Get_Priority_Pragma(decls);
+    if (!priority.Is_Given()) priority = Declared_Main_Priority(subprogram);
     Write_Task_Object("Task_" + names.Identifier, init, loop_body, priority);
     Set_Origin(main_name);
     Vuro_IO::New_Line();

@@ -55,23 +55,6 @@ bool Is_Integer_Literal(const LAL::Expr& expr) {
            op.F_Expr().Kind() == Common::Ada_Int_Literal;
 }
 
-// The file of the specification of the package whose body holds the unit:
-// the one the context's unit provider names, else the file beside the body.
-std::string Spec_File(const LAL::Analysis_Unit& unit) {
-    const LAL::Ada_Node root = unit.Root();
-    if (!root.Is_Null() && root.Kind() == Common::Ada_Compilation_Unit) {
-        const Ada_Node item = root.As_Compilation_Unit().F_Body();
-        if (item.Kind() == Common::Ada_Library_Item &&
-            item.As_Library_Item().F_Item().Kind() == Common::Ada_Package_Body) {
-            const std::string file =
-                Provided_File(unit, item.As_Library_Item().F_Item().As_Package_Body().F_Package_Name(),
-                              LAL::Analysis_Unit_Kind::Unit_Specification);
-            if (!file.empty()) return file;
-        }
-    }
-    return Vuro_Utils::Corresponding_Spec(unit.Get_Filename());
-}
-
 // Files read as they stand on disk, each parsed on first need into a context
 // of its own, so that the shared context keeps the trees this run rewrote.
 LAL::Analysis_Unit Unit_On_Disk(const std::string& file) {
@@ -92,19 +75,14 @@ LAL::Analysis_Unit Original_Unit(const std::string& file) {
     return Rewritten_Files().contains(file) ? Unit_On_Disk(file) : LAL::Analysis_Unit();
 }
 
-// An earlier run that rewrote File left its former text in its backup; the
-// null unit when there is none.
-LAL::Analysis_Unit Backup_Unit(const std::string& file) {
-    return Vuro_IO::Has_Backup(file) ? Unit_On_Disk(Vuro_IO::Backup_Of(file)) : LAL::Analysis_Unit();
-}
-
-// The specification of the package whose body the unit holds, as the
-// priority lookup reads it: as it was before this run rewrote it; parsed
-// into the shared context when needed. Its diagnostics are not printed.
-LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
-    const std::string spec = Spec_File(body_unit);
-    const LAL::Analysis_Unit original = Original_Unit(spec);
-    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
+// An earlier run that rewrote the specification File left its former text
+// in its backup; the null unit when there is none, or when the backup is
+// not what the specification was converted from (an editor's, or one left
+// by "patch -b"), whose tasks are not the program's.
+LAL::Analysis_Unit Backup_Unit(const LAL::Analysis_Context& context, const std::string& file) {
+    if (!Vuro_IO::Has_Backup(file)) return {};
+    const std::string backup = Vuro_IO::Backup_Of(file);
+    return Converted_From(context, file, backup) ? Unit_On_Disk(backup) : LAL::Analysis_Unit();
 }
 
 // "Priority" or "Interrupt_Priority", in any letter case.
@@ -117,6 +95,32 @@ bool Is_Priority_Name(const Ada_Node& name) {
 }  // namespace
 
 namespace Internal {
+
+std::string Specification_File(const LAL::Analysis_Unit& body_unit) {
+    const Ada_Node item = Library_Item(body_unit.Root());
+    LAL::Defining_Name name;
+    if (!item.Is_Null() && item.Kind() == Common::Ada_Package_Body) {
+        name = item.As_Package_Body().F_Package_Name();
+    } else if (!item.Is_Null() && item.Kind() == Common::Ada_Subp_Body) {
+        name = item.As_Subp_Body().F_Subp_Spec().F_Subp_Name();
+    }
+    if (!name.Is_Null()) {
+        const std::string file = Provided_File(body_unit, name, LAL::Analysis_Unit_Kind::Unit_Specification);
+        if (!file.empty()) return file;
+    }
+    return Vuro_Utils::Corresponding_Spec(body_unit.Get_Filename());
+}
+
+LAL::Analysis_Unit Package_Spec_Unit(const LAL::Analysis_Unit& body_unit) {
+    const std::string spec = Specification_File(body_unit);
+    const LAL::Analysis_Unit original = Original_Unit(spec);
+    return original.Is_Null() ? body_unit.Context().Get_From_File(spec) : original;
+}
+
+Single_Task_Decl Own_Declaration(const Task_Body& task) {
+    return Find_Declaration(LAL_Extensions::Find_All(task.Unit().Root(), Common::Ada_Single_Task_Decl),
+                            Lower_Case(Get_Task_Name(task)));
+}
 
 std::string Provided_File(const LAL::Analysis_Unit& unit, const LAL::Defining_Name& package,
                           LAL::Analysis_Unit_Kind kind) {
@@ -298,24 +302,24 @@ Task_Priority Get_Declared_Priority(const Single_Task_Decl& decl) {
 }
 
 Task_Priority Get_Task_Priority(const Task_Body& task) {
+    // A task declared in the package body is declared nowhere else.
+    const Single_Task_Decl own = Own_Declaration(task);
+    if (!own.Is_Null()) return Get_Declared_Priority(own);
+
     const LAL::Analysis_Unit unit = task.Unit();
     const std::string name = Lower_Case(Get_Task_Name(task));
-
-    const Task_Priority priority =
-        Search_Priority(LAL_Extensions::Find_All(unit.Root(), Common::Ada_Single_Task_Decl), name);
-    if (priority.Is_Given()) return priority;
-
     const LAL::Analysis_Unit spec_unit = Package_Spec_Unit(unit);
     const LAL_Extensions::Ada_Node_Array decls =
         LAL_Extensions::Find_All(spec_unit.Root(), Common::Ada_Single_Task_Decl);
     Vuro_Utils::Show_Diagnostics(spec_unit);
     if (Find_Declaration(decls, name).Is_Null()) {
         // A run that stopped half-way may have rewritten the specification only.
-        const LAL::Analysis_Unit backup = Backup_Unit(Spec_File(unit));
+        const LAL::Analysis_Unit backup = Backup_Unit(unit.Context(), Specification_File(unit));
         if (!backup.Is_Null()) {
             return Search_Priority(LAL_Extensions::Find_All(backup.Root(), Common::Ada_Single_Task_Decl), name);
         }
     }
     return Search_Priority(decls, name);
 }
+
 }  // namespace Vuro_Processing

@@ -1,6 +1,9 @@
 // A package body whose task bodies become Vuro task objects.
 #include "vuro_processing.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "ada_exception.hpp"
@@ -15,7 +18,47 @@ namespace LAL = Libadalang::Analysis;
 namespace Common = Libadalang::Common;
 using namespace Internal;
 
-void Process_Package_Body(const Ada_Node& root) {
+namespace {
+
+// The file's path as the user knows it: from the directory the run works in.
+std::string Shown_Path(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? file : std::filesystem::path(file).lexically_proximate(here).string();
+}
+
+// A task declared in the specification leaves it only when the run rewrites
+// that file; a body converted without it would leave the program half
+// converted, its specification declaring a task that no longer exists.
+void Check_Specification_In_Run(const LAL::Analysis_Unit& body_unit, const std::string& package,
+                                const Run_Source_Test& is_run_source) {
+    const std::string spec = Specification_File(body_unit);
+    // The path last: a message is cut after its 200th character.
+    const auto refuse = [&](const std::string& reason) {
+        Ada::Raise(Ada::Program_Error, "Package " + package + "'s specification, looked up for its tasks, " +
+                                           reason + ": " + Shown_Path(spec));
+    };
+    if (!is_run_source(spec)) refuse("is not among the run's sources");
+    if (Package_Spec_Unit(body_unit).Root().Is_Null()) refuse("cannot be read");
+}
+
+[[noreturn]] void Refuse_Task_Type() {
+    Ada::Raise(Feature_Not_Implemented, "Task types not supported in this tool version");
+}
+
+}  // namespace
+
+void Refuse_Unconvertible_Tasks(const Ada_Node& root) {
+    if (LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Type_Decl)) Refuse_Task_Type();
+    const Ada_Node stub = Find_First(root, Common::Ada_Task_Body_Stub);
+    if (stub.Is_Null()) return;
+    Ada::Raise(Ada::Program_Error,
+               "Task body " + Helper::Get_Node_As_String(stub.As_Task_Body_Stub().F_Name()) + " is separate (" +
+                   Simple_Name(root.Unit().Get_Filename()) + ":" +
+                   std::to_string(stub.Sloc_Range().Start.Line) + "): task bodies in subunits are not converted");
+}
+
+void Process_Package_Body(const Ada_Node& root, const Run_Source_Test& is_run_source) {
     const std::string file = root.Unit().Get_Filename();
     if (root.Kind() == Common::Ada_Compilation_Unit_List) {
         Ada::Raise(Ada::Program_Error, "File " + Simple_Name(file) +
@@ -32,7 +75,13 @@ void Process_Package_Body(const Ada_Node& root) {
     const Ada_Node decls = Find_First(LAL_Extensions::Body_Decls(pb), Common::Ada_Ada_Node_List);
     const std::vector<Ada_Node> declarations = decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children();
     const std::vector<LAL::Task_Body> tasks = Tasks_To_Convert(pb, decls);
+    if (std::any_of(tasks.begin(), tasks.end(),
+                    [](const LAL::Task_Body& task) { return Own_Declaration(task).Is_Null(); })) {
+        Check_Specification_In_Run(root.Unit(), name, is_run_source);
+    }
     const Ada_Node spec = Package_Spec_Declaration(root.Unit());
+    // The body of a task type: the specification's own step would refuse it.
+    if (LAL_Extensions::Contains_Kind(spec, Common::Ada_Task_Type_Decl)) Refuse_Task_Type();
     Check_Task_Names(spec, decls);
     // The tasks' own declarations stand in the specification or among the body's.
     std::vector<Ada_Node> task_items = Task_Definition_Items(declarations);

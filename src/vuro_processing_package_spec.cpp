@@ -1,9 +1,13 @@
 // A unit that loses its single task declarations through tree rewriting.
 #include "vuro_processing.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -197,9 +201,9 @@ Pragma_Place Elaborate_Body_Place(const Ada_Node& root) {
     return {visible, position};
 }
 
-// A byte-order mark that the file starts with, to be written back before
-// its new text; empty when there is none.
-std::string Byte_Order_Mark(const LAL::Analysis_Unit& unit) {
+// A byte-order mark that the unit's bytes, read from File, start with, to be
+// written back before its new text; empty when there is none.
+std::string Byte_Order_Mark(const LAL::Analysis_Unit& unit, const std::string& file) {
     const std::string charset = unit.Get_Charset();
     if (charset == "iso-8859-1") return {};
     if (charset != "utf-8") {
@@ -208,22 +212,24 @@ std::string Byte_Order_Mark(const LAL::Analysis_Unit& unit) {
                                            charset + ", which is not rewritten");
     }
     char bytes[3] = {};
-    std::ifstream(unit.Get_Filename(), std::ios::binary).read(bytes, sizeof bytes);
+    std::ifstream(file, std::ios::binary).read(bytes, sizeof bytes);
     const std::string mark = "\xEF\xBB\xBF";
     return std::string(bytes, sizeof bytes) == mark ? mark : std::string();
 }
 
-}  // namespace
-
-void Process_Package_Spec(const Ada_Node& root) {
-    const std::string mark = Byte_Order_Mark(root.Unit());
-    // The bodies converted after this rewriting still look up their tasks' priorities here.
-    Internal::Remember_Original_Text(root.Unit());
-    const LAL::Analysis_Context context = root.Unit().Context();
+// The text of the unit once its single task declarations are gone (each
+// task's name handed to Removed, in the order of removal) and, where the
+// package would otherwise lose its body, "pragma Elaborate_Body;" added,
+// with the byte-order mark of its bytes, read from File. The unit's context
+// holds the rewritten unit from then on.
+std::string Converted_Text(const Ada_Node& root, const std::string& file,
+                           const std::function<void(const std::string&)>& removed) {
+    const LAL::Analysis_Unit unit = root.Unit();
+    const std::string mark = Byte_Order_Mark(unit, file);
+    const LAL::Analysis_Context context = unit.Context();
     const LAL_Extensions::Ada_Node_Array lists = LAL_Extensions::Find_All(root, Common::Ada_Ada_Node_List);
     const Pragma_Place place = Elaborate_Body_Place(root);
     Rewriting::Rewriting_Handle rewriting = Rewriting::Start_Rewriting(context);
-    std::vector<LAL::Analysis_Unit> units;
     try {
         auto elaborate_body = [&] {
             return Rewriting::Create_From_Template(rewriting, U"pragma Elaborate_Body;",
@@ -235,27 +241,24 @@ void Process_Package_Spec(const Ada_Node& root) {
             const LAL::Ada_Node_List list = node.As_Ada_Node_List();
             const int first = list.First_Child_Index();
             const int last = list.Last_Child_Index();
-            int removed = 0;
+            int removed_count = 0;
             for (int i = first; i <= last; ++i) {
                 const Ada_Node child = list.Child(i);
                 if (child.Is_Null() || child.Kind() != Common::Ada_Single_Task_Decl) continue;
-                std::cout << "  - Processing task " << Get_Task_Name(child.As_Single_Task_Decl()) << '\n';
+                removed(Get_Task_Name(child.As_Single_Task_Decl()));
                 if (!placed && node == place.List && i == place.Position) {
                     // The first declaration is a task: the pragma takes its place and indentation.
                     Rewriting::Replace(Rewriting::Handle(child), elaborate_body());
                     placed = true;
                     continue;
                 }
-                Rewriting::Remove_Child(Rewriting::Handle(list), i - removed);
-                ++removed;
+                Rewriting::Remove_Child(Rewriting::Handle(list), i - removed_count);
+                ++removed_count;
             }
         }
         // No removal before the position in that list, so it still holds there.
         if (!placed) Rewriting::Insert_Child(Rewriting::Handle(place.List), place.Position, elaborate_body());
 
-        for (const Rewriting::Unit_Rewriting_Handle& handle : Rewriting::Unit_Handles(rewriting)) {
-            units.push_back(Rewriting::Unit(handle));
-        }
         const Rewriting::Apply_Result result = Rewriting::Apply(rewriting);
         if (!result.Success) Ada::Raise(Ada::Program_Error, "Error during rewriting context...");
     } catch (...) {
@@ -263,13 +266,76 @@ void Process_Package_Spec(const Ada_Node& root) {
         if (Rewriting::Handle(context) == rewriting) Rewriting::Abort_Rewriting(rewriting);
         throw;
     }
+    return mark + Langkit_Support::Text::Encode(unit.Text(), unit.Get_Charset());
+}
 
-    for (const LAL::Analysis_Unit& unit : units) {
-        const std::string file = unit.Get_Filename();
-        const std::string bytes = Langkit_Support::Text::Encode(unit.Text(), unit.Get_Charset());
-        Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
-        Vuro_IO::Write_Line(mark + bytes);
+// A text as the line writer writes it at level 0: each line without its
+// trailing blanks, and a line end after the last.
+std::string As_Written(const std::string& text) {
+    std::string written;
+    size_t start = 0;
+    while (true) {
+        const size_t feed = std::min(text.find('\n', start), text.size());
+        size_t end = feed;
+        while (end > start && text[end - 1] == ' ') --end;
+        written.append(text, start, end - start);
+        written += '\n';
+        if (feed == text.size()) return written;
+        start = feed + 1;
     }
+}
+
+// The bytes of a regular file (never a pipe, which would wait for a
+// writer); none when it is not one or cannot be read.
+std::optional<std::string> Regular_File_Bytes(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+namespace Internal {
+
+bool Converted_From(const LAL::Analysis_Context& context, const std::string& spec, const std::string& backup) {
+    const std::optional<std::string> backup_bytes = Regular_File_Bytes(backup);
+    const std::optional<std::string> spec_bytes = Regular_File_Bytes(spec);
+    if (!backup_bytes || !spec_bytes) return false;
+    // The backup's text parsed as the specification it was, in a context of
+    // its own that the rewriting may change.
+    const LAL::Analysis_Context own =
+        LAL::Create_Context(Source_Charset, context.Unit_Provider(), /*with_trivia=*/true, /*tab_stop=*/8);
+    const LAL::Analysis_Unit unit = own.Get_From_Buffer(spec, "", *backup_bytes);
+    const Ada_Node root = unit.Root();
+    // What the run takes for a specification to rewrite, and nothing else.
+    if (root.Is_Null() || unit.Has_Diagnostics() ||
+        !LAL_Extensions::Contains_Kind(root, Common::Ada_Single_Task_Decl) ||
+        LAL_Extensions::Contains_Kind(root, Common::Ada_Task_Body)) {
+        return false;
+    }
+    try {
+        Refuse_Unconvertible_Tasks(root);
+        return As_Written(Converted_Text(root, backup, [](const std::string&) {})) == *spec_bytes;
+    } catch (const Ada::Exception&) {
+        return false;  // the conversion refuses it, so it never wrote the specification
+    }
+}
+
+}  // namespace Internal
+
+void Process_Package_Spec(const Ada_Node& root) {
+    // The bodies converted after this rewriting still look up their tasks' priorities here.
+    Internal::Remember_Original_Text(root.Unit());
+    // Taken first: the rewriting ends the root's life.
+    const std::string file = root.Unit().Get_Filename();
+    const std::string text = Converted_Text(root, file, [](const std::string& task) {
+        std::cout << "  - Processing task " << task << '\n';
+    });
+    Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
+    Vuro_IO::Write_Line(text);
 }
 
 }  // namespace Vuro_Processing

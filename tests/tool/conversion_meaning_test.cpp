@@ -48,6 +48,29 @@ std::vector<Scratch::Entry> Blink(const std::string& declaration) {
     };
 }
 
+// A main procedure Blink named by the project, its statements as given.
+std::vector<Scratch::Entry> Blink_Doing(const std::string& statements, const std::string& declarations = "") {
+    return {
+        Scratch::File("m.gpr", "project M is\n   for Main use (\"blink.adb\");\nend M;\n"),
+        Scratch::File("blink.adb", "procedure Blink is\n   Count : Natural := 0;\n" + declarations + "begin\n" +
+                                       statements + "end Blink;\n"),
+    };
+}
+
+// The statements of a main that stops after three passes of its loop: the
+// return at line 4 of them.
+const std::string Three_Passes =
+    "   loop\n      Count := Count + 1;\n      if Count = 3 then\n         return;\n      end if;\n"
+    "   end loop;\n";
+
+// A specification that an earlier run rewrote, its backup beside it: the
+// backup holds W's declaration with priority 7.
+std::vector<Scratch::Entry> Rewritten_Spec_Of_W(const std::string& spec) {
+    return {Scratch::File("p.ads", spec),
+            Scratch::File("p.ads.orig", "package P is\n   task W with Priority => 7;\nend P;\n"),
+            Task_W("").back()};
+}
+
 // A task declaration of Sampler (line 4 of the body) whose first line, as
 // written at its indentation of 6, is Length characters long.
 std::string Long_Line(const std::string& start, size_t length, const std::string& end) {
@@ -69,6 +92,7 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
         std::vector<std::pair<std::string, std::string>> absent = {};
         // Refused: the original compiles, so only the conversion would break it.
         bool original_compiles = false;
+        const char* raised = "PROGRAM_ERROR";
     } cases[] = {
         // ---- Tasks whose container would be dropped
         {"a task in a nested package",
@@ -184,6 +208,81 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
           {"main_task_blink.adb", "      (Blink_Init'Access, Blink_Body'Access, System.Interrupt_Priority'Last);"}},
          {{"main_task_blink.adb", "pragma Interrupt_Priority"}}},
 
+        // The main's separate declaration is where Ada puts its aspect.
+        {"the main's priority on its separate declaration",
+         {Blink("X : Integer := 0;").front(), Scratch::File("blink.ads", "procedure Blink with Priority => 5;\n"),
+          Blink("X : Integer := 0;").back()},
+         "", {{"main_task_blink.adb", "      (Blink_Init'Access, Blink_Body'Access,  5);"}}},
+        {"the main's separate declaration in another source directory",
+         {Scratch::File("m.gpr", "project M is\n   for Source_Dirs use (\"src\", \"include\");\n"
+                                 "   for Main use (\"blink.adb\");\nend M;\n"),
+          Scratch::File("include/blink.ads", "procedure Blink with Priority => 4;\n"),
+          Scratch::File("src/blink.adb", Blink("X : Integer := 0;").back().Content)},
+         "", {{"src/main_task_blink.adb", "      (Blink_Init'Access, Blink_Body'Access,  4);"}}},
+
+        // ---- Backups that the priority lookup reads
+        // The specification is what converting its backup gives, pragma
+        // Elaborate_Body and the writer's last line included.
+        {"a specification rewritten by an earlier run",
+         Rewritten_Spec_Of_W("package P is\n   pragma Elaborate_Body;\nend P;\n\n"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access,  7);"}}},
+        // Any other backup (an editor's, "patch -b") is not the program's.
+        {"a specification that differs from its backup's conversion by a line end",
+         Rewritten_Spec_Of_W("package P is\n   pragma Elaborate_Body;\nend P;\n"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access,  0);"}}},
+        {"a specification edited since its backup",
+         Rewritten_Spec_Of_W("package P is\n   pragma Elaborate_Body;\n   Limit : Integer := 3;\nend P;\n\n"), "",
+         {{"p.adb", "      (W_Init'Access, W_Body'Access,  0);"}}},
+
+        // ---- Tasks that would be left half converted
+        {"a task type declared in the specification, its body in the body file",
+         {Scratch::File("p.ads", "package P is\n   task type Worker;\n   W : Worker;\nend P;\n"),
+          Scratch::File("p.adb", "package body P is\n   task body Worker is\n   begin\n      null;\n"
+                                 "   end Worker;\nend P;\n")},
+         "Task types not supported in this tool version", {}, {}, true, "PRAVIK.FEATURE_NOT_IMPLEMENTED"},
+        // The subunit lies outside the project's sources.
+        {"a task body stub",
+         {Scratch::File("m.gpr", "project M is\n   for Source_Dirs use (\".\");\nend M;\n"),
+          Scratch::File("p.ads", "package P is\n   task Tone;\nend P;\n"),
+          Scratch::File("p.adb", "package body P is\n   Level : Integer := 0;\n   task body Tone is separate;\n"
+                                 "end P;\n"),
+          Scratch::File("subunits/p-tone.adb", "separate (P)\ntask body Tone is\nbegin\n   loop\n"
+                                               "      Level := Level + 1;\n   end loop;\nend Tone;\n")},
+         "Task body Tone is separate (p.adb:3): task bodies in subunits are not converted", {}, {}, true},
+        // Converted, the return would end one pass of the body procedure,
+        // which the kernel runs again: the main would never stop.
+        {"the main's return in its loop", Blink_Doing(Three_Passes),
+         "Main procedure Blink returns at blink.adb:7: converted, the return would end one pass, and the kernel "
+         "would run the next", {}, {}, true},
+        {"the main's return in a block before its loop",
+         Blink_Doing("   begin\n      if Count > 0 then\n         return;\n      end if;\n   end;\n" + Three_Passes),
+         "Main procedure Blink returns at blink.adb:6: converted, the return would end one pass, and the kernel "
+         "would run the next", {}, {}, true},
+        {"the main's extended return",
+         {Blink("X : Integer := 0;").front(),
+          Scratch::File("blink.adb", "function Blink return Integer is\nbegin\n   case 1 is\n      when others =>\n"
+                                     "         return Status : Integer := 0 do\n            Status := 1;\n"
+                                     "         end return;\n   end case;\nend Blink;\n")},
+         "Main procedure Blink returns at blink.adb:5: converted, the return would end one pass, and the kernel "
+         "would run the next", {}, {}, true},
+        // The returns of nested subprograms, and one after the main loop,
+        // which no procedure takes, stay as they are.
+        {"returns that are not the main's",
+         Blink_Doing("   declare\n      procedure Reset is\n      begin\n         return;\n      end Reset;\n"
+                     "   begin\n      Reset;\n   end;\n   loop\n      Step;\n   end loop;\n   return;\n",
+                     "   function Next return Natural is (Count + 1);\n   procedure Step is\n   begin\n"
+                     "      if Count > 9 then\n         return;\n      end if;\n      Count := Next;\n"
+                     "   end Step;\n"),
+         "", {{"main_task_blink.adb", "            return;"}, {"main_task_blink.adb", "               return;"}},
+         {{"main_task_blink.adb", "\n      return;"}}},
+        {"the main's kept pragmas in any letter case",
+         {Blink("X : Integer := 0;").front(),
+          Scratch::File("blink.adb", "pragma profile (Ravenscar);\npragma LOCKING_POLICY (Ceiling_Locking);\n"
+                                     "pragma Ada_2012;\n" + Blink("X : Integer := 0;").back().Content)},
+         "",
+         {{"blink.adb", "pragma profile (Ravenscar);"}, {"blink.adb", "pragma LOCKING_POLICY (Ceiling_Locking);"}},
+         {{"blink.adb", "Ada_2012"}}},
+
         // ---- Long lines: never split, refused past GNAT's limit
         // GNAT reads the original's line of 32,765 characters; the prefix of
         // the copy takes it past. Split, the comment's tail would be code.
@@ -213,7 +312,8 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
         const Scratch::Result run = Scratch::Run_Pravik(dir, arguments);
         if (!c.refusal.empty()) {
             EXPECT_EQ(run.Status, 1);
-            EXPECT_TRUE(run.Out.ends_with("\nraised PROGRAM_ERROR : " + c.refusal + "\n\n")) << run.Out;
+            EXPECT_TRUE(run.Out.ends_with("\nraised " + std::string(c.raised) + " : " + c.refusal + "\n\n"))
+                << run.Out;
             EXPECT_EQ(Snapshot(dir), before);
             continue;
         }
@@ -227,5 +327,8 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
             EXPECT_EQ(dir.Read(file).find(text), std::string::npos) << file << ": " << text;
         }
         EXPECT_EQ(Compile_Errors(dir), "");
+        const Scratch::Tree converted = Snapshot(dir);
+        EXPECT_EQ(Scratch::Run_Pravik(dir, arguments).Status, 0);
+        EXPECT_EQ(Snapshot(dir), converted);
     }
 }

@@ -354,15 +354,21 @@ TEST(Package_Body_Conversion, Faulty_Priorities_Stop_The_Run) {
 
 // The spec of a body in another source directory is found through the
 // project, and read as it was even when this run has already rewritten it.
+// A body whose tasks are declared in its specification is converted only
+// with that file in the run: else the task's declaration would stay.
 TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project) {
     const std::string spec = "package Radio is\n   task Receiver with Priority => 9;\n   procedure Tune;\nend Radio;\n";
     const std::string body =
         "package body Radio is\n   procedure Tune is null;\n   task body Receiver is\n   begin\n      loop\n"
         "         Tune;\n      end loop;\n   end Receiver;\nend Radio;\n";
+    const std::string declaring_body = "package body Radio is\n   task Receiver with Priority => 3;\n" +
+                                       body.substr(body.find("   procedure Tune"));
     auto project = [](const char* dirs, const char* naming = "") {
         return Scratch::File("radio.gpr", std::string("project Radio is\n   for Source_Dirs use (") + dirs +
                                               ");\n" + naming + "end Radio;\n");
     };
+    const std::string refusal = "Package Radio's specification, looked up for its tasks, ";
+    const std::string not_in_run = refusal + "is not among the run's sources: ";
     const struct {
         const char* name;
         std::vector<Scratch::Entry> entries;
@@ -370,6 +376,8 @@ TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project
         const char* body;
         const char* priority;
         bool compiles;  // false where GNAT would not find the spec
+        std::string refusal = {};
+        const char* start = "";  // the directory the run starts in
     } cases[] = {
         {"spec in a later directory",
          {project("\"src\", \"units\""), Scratch::File("src/radio.adb", body), Scratch::File("units/radio.ads", spec)},
@@ -385,23 +393,43 @@ TEST(Package_Body_Conversion, Priority_Lookup_Finds_The_Spec_Through_The_Project
          {project("\".\"", "   package Naming is\n      for Spec (\"Radio\") use \"radio_s.ads\";\n   end Naming;\n"),
           Scratch::File("radio.adb", body), Scratch::File("radio_s.ads", spec)},
          {"radio.gpr"}, "radio.adb", " 9", false},
-        // Found nowhere: the file beside the body is read, as before, and
-        // its diagnostic printed.
+        // Refused, naming the file looked for: the provider knows no spec,
+        // and none stands beside the body.
         {"no spec",
          {project("\"src\""), Scratch::File("src/radio.adb", body)},
-         {"radio.gpr"}, "src/radio.adb", " 0", false},
+         {"radio.gpr"}, "src/radio.adb", "", false, not_in_run + "src/radio.ads"},
+        {"spec in a source directory that is missing",
+         {project("\"include\", \"src\""), Scratch::File("src/radio.adb", body)},
+         {"radio.gpr"}, "src/radio.adb", "", false, not_in_run + "src/radio.ads"},
+        {"a walk started beside the body, the spec in ../include",
+         {Scratch::File("src/radio.adb", body), Scratch::File("include/radio.ads", spec)},
+         {}, "src/radio.adb", "", false, not_in_run + "radio.ads", "src"},
+        {"spec that cannot be decoded",
+         {Scratch::File("radio.adb", body), Scratch::File("radio.ads", "\xEF\xBB\xBF\xFF" + spec)},
+         {}, "radio.adb", "", false, refusal + "cannot be read: radio.ads"},
+        // A task declared in the body needs no specification.
+        {"spec outside the run, the task declared in the body",
+         {project("\"src\""), Scratch::File("src/radio.adb", declaring_body),
+          Scratch::File("include/radio.ads", "package Radio is\n   procedure Tune;\nend Radio;\n")},
+         {"radio.gpr"}, "src/radio.adb", " 3", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scratch::Directory dir(c.entries);
-        Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
+        const Scratch::Tree before = Scratch::Snapshot(dir);
+        Scratch::Result run = Scratch::Run(Scratch::Pravik_Path(), c.arguments, dir.Path() + "/" + c.start);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_TRUE(run.Out.ends_with("raised PROGRAM_ERROR : " + c.refusal + "\n\n")) << run.Out;
+            EXPECT_EQ(Scratch::Snapshot(dir), before);
+            continue;
+        }
         EXPECT_EQ(run.Status, 0);
         EXPECT_TRUE(run.Out.ends_with("\nDone.\n")) << run.Out;
         EXPECT_TRUE(Has_Line(dir.Read(c.body), "      (Receiver_Init'Access, Receiver_Body'Access, " +
                                                    std::string(c.priority) + ");"))
             << dir.Read(c.body);
-        const bool found = std::string(c.priority) != " 0";
-        EXPECT_EQ(run.Out.find("but we got diagnostics") == std::string::npos, found) << run.Out;
+        EXPECT_EQ(run.Out.find("but we got diagnostics"), std::string::npos) << run.Out;
         if (c.compiles) {
             EXPECT_EQ(Compile_Errors(dir), "");
         }
@@ -519,6 +547,7 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         std::string input;
         std::string output;
         const char* announced;
+        std::string refusal = "File p.ads has syntax errors and is not converted";
     } cases[] = {
         {"two tasks in one list", "p.ads",
          "package P is\n   X : Integer;\n   task A with Priority => 3;\n   task B;\n   Y : Integer;\nend P;\n",
@@ -535,14 +564,15 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         {"task sharing its line", "p.ads",
          "package P is\n   X : Integer; task A; -- a\n   task B; task C;\nend P;\n",
          "package P is\n   X : Integer;  -- a\nend P;\n\n", "A B C"},
+        // Its subunit would keep the task.
         {"body with a separate task body", "p.adb",
-         "package body P is\n   task T;\n   task body T is separate;\nend P;\n",
-         "package body P is\n   task body T is separate;\nend P;\n\n", "T"},
+         "package body P is\n   task T;\n   task body T is separate;\nend P;\n", "", "",
+         "Task body T is separate (p.adb:3): task bodies in subunits are not converted"},
         {"trailing blanks and no final line end", "p.ads",
          "package P is   \n   task A;\n   X : Integer;   \nend P;",
          "package P is\n   X : Integer;\nend P;\n", "A"},
         // A unit with a syntax error is refused before its tasks are looked
-        // at: the file and its backup path stay untouched.
+        // at: the file and its backup path stay untouched, as for any refusal.
         {"syntax error beside the task", "p.ads",
          "package P is\n   task A;\n   X : Integer\nend P;\n", "", ""},
     };
@@ -554,9 +584,7 @@ TEST(Package_Spec_Rewriting, Removes_Only_Single_Task_Declarations) {
         std::istringstream names(c.announced);
         for (std::string name; names >> name;) expected_out += "  - Processing task " + name + "\n";
         if (c.output.empty()) {
-            EXPECT_TRUE(run.Out.ends_with("raised PROGRAM_ERROR : File " + std::string(c.file) +
-                                          " has syntax errors and is not converted\n\n"))
-                << run.Out;
+            EXPECT_TRUE(run.Out.ends_with("raised PROGRAM_ERROR : " + c.refusal + "\n\n")) << run.Out;
             EXPECT_EQ(dir.Read(c.file), c.input);
             EXPECT_FALSE(dir.Exists(std::string(c.file) + ".orig"));
             continue;
@@ -815,7 +843,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
         std::vector<std::string> package_lines;  // expected in the package body
         std::vector<std::string> absent;         // in neither
     } cases[] = {
-        {"kept and dropped pragmas",
+        {"kept pragmas in any letter case, and dropped ones",
          {Scratch::File("m.gpr", project),
           Scratch::File("blink.adb",
                         "pragma Task_Dispatching_Policy (FIFO_Within_Priorities);\n"
@@ -827,7 +855,7 @@ TEST(Main_Procedure_Conversion, Main_Forms) {
          "blink.adb", "main_task_blink.adb",
          {"pragma Task_Dispatching_Policy (FIFO_Within_Priorities);\n"
           "pragma Locking_Policy (Ceiling_Locking);\npragma Queuing_Policy (Priority_Queuing);\n"
-          "pragma Ravenscar;\npragma Profile (Ravenscar);\n\nwith Main_Task_Blink;\n\n"
+          "pragma Ravenscar;\npragma Profile (Ravenscar);\npragma profile (Ravenscar);\n\nwith Main_Task_Blink;\n\n"
           "procedure Blink is\nbegin\n   null;\nend Blink;\n"},
          {"pragma profile (Ravenscar);", "pragma Ada_2012;", "with Leds;",
           "   procedure Blink_Init is\n   begin\n      null;\n   end Blink_Init;",

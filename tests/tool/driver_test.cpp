@@ -532,10 +532,10 @@ TEST(Driver, ErrorReportLine) {
 }  // namespace
 
 // A source reached through a symbolic link is converted where it lies; the
-// link stays a link to it.
+// link stays a link to it. Its task is its own, so no specification is needed.
 TEST(Driver, SourceThroughALinkIsConvertedAtItsTarget) {
     const std::string body =
-        "package body Sensors is\n   task body Poll is\n   begin\n      loop\n         null;\n"
+        "package body Sensors is\n   task Poll;\n   task body Poll is\n   begin\n      loop\n         null;\n"
         "      end loop;\n   end Poll;\nend Sensors;\n";
     Directory dir({
         {"sensors.adb", body},
