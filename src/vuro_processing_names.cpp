@@ -11,6 +11,7 @@
 #include "utils_string_utilities.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
+#include "vuro_staging.hpp"
 #include "vuro_utils.hpp"
 
 namespace Vuro_Processing {
@@ -93,9 +94,10 @@ LAL::Analysis_Unit Original_Unit(const std::string& file) {
 }
 
 // An earlier run that rewrote File left its former text in its backup; the
-// null unit when there is none.
+// null unit when there is none (only a regular file is one).
 LAL::Analysis_Unit Backup_Unit(const std::string& file) {
-    return Vuro_IO::Has_Backup(file) ? Unit_On_Disk(Vuro_IO::Backup_Of(file)) : LAL::Analysis_Unit();
+    const std::string backup = Vuro_Staging::Regular_Backup(file);
+    return backup.empty() ? LAL::Analysis_Unit() : Unit_On_Disk(backup);
 }
 
 // The specification of the package whose body the unit holds, as the

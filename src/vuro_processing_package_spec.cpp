@@ -14,6 +14,7 @@
 #include "libadalang/rewriting.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
+#include "vuro_staging.hpp"
 
 namespace Vuro_Processing {
 
@@ -267,7 +268,7 @@ void Process_Package_Spec(const Ada_Node& root) {
     for (const LAL::Analysis_Unit& unit : units) {
         const std::string file = unit.Get_Filename();
         const std::string bytes = Langkit_Support::Text::Encode(unit.Text(), unit.Get_Charset());
-        Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
+        Vuro_Staging::Stage_File(file, Vuro_Staging::Staged_Kind::Rewritten_Source);
         Vuro_IO::Write_Line(mark + bytes);
     }
 }
