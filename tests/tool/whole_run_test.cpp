@@ -171,11 +171,16 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
                          converted.Read(file)));
         }
     };
-    const auto station_after = [&](const char* name, const Step& first) {
+    // The runs after the first one have the Environment of their own.
+    const auto station_after = [&](const char* name, const Step& first,
+                                   const std::vector<std::string>& environment = {}) {
+        Step converts = Converts;
+        Step changes_nothing = Changes_Nothing;
+        converts.Environment = changes_nothing.Environment = environment;
         return Case{name,
                     Station(),
                     {"station.gpr"},
-                    {first, Converts, Changes_Nothing},
+                    {first, converts, changes_nothing},
                     {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}},
                     true};
     };
@@ -263,22 +268,11 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
          {{"src/radio.adb", Receiver_Priority}}},
         // Where links are refused each backup is a copy, renamed into place
         // once whole: a kill leaves a temporary, which the next run removes.
-        {"links refused, a run killed while it copies the first backup, then a run",
-         Station(),
-         {"station.gpr"},
-         {{nullptr, 128 + 9, {}, false, "", nullptr, Links_Refused(".orig.pravik-")},
-          {nullptr, 0, {}, false, "", nullptr, Links_Refused()},
-          {nullptr, 0, {}, true, "", nullptr, Links_Refused()}},
-         {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}},
-         true},
-        {"links refused, a run killed while it copies the second backup, the first one whole, then a run",
-         Station(),
-         {"station.gpr"},
-         {{nullptr, 128 + 9, {}, false, "", nullptr, Links_Refused("radio.adb.orig.pravik-")},
-          {nullptr, 0, {}, false, "", nullptr, Links_Refused()},
-          {nullptr, 0, {}, true, "", nullptr, Links_Refused()}},
-         {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}},
-         true},
+        station_after("links refused, a run killed while it copies the first backup, then a run",
+                      {nullptr, 128 + 9, {}, false, "", nullptr, Links_Refused(".orig.pravik-")}, Links_Refused()),
+        station_after("links refused, a run killed while it copies the second backup, the first one whole, then a run",
+                      {nullptr, 128 + 9, {}, false, "", nullptr, Links_Refused("radio.adb.orig.pravik-")},
+                      Links_Refused()),
         // The renames come in the order of the sources: the specification,
         // its body, then the main.
         station_after("a run killed before it replaced any source, then a run",
