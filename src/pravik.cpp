@@ -25,14 +25,15 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ada_exception.hpp"
 #include "gnatcoll/projects.hpp"
 #include "gnatcoll/utils.hpp"
 #include "lal_extensions.hpp"
 #include "libadalang/analysis.hpp"
-#include "vuro_io.hpp"
 #include "vuro_processing.hpp"
+#include "vuro_staging.hpp"
 #include "vuro_utils.hpp"
 
 namespace Pravik {
@@ -69,8 +70,8 @@ Main_Procedures Find_Main_Procedures(const Analysis::Analysis_Context& context,
         if (unit.Root().Is_Null() || unit.Has_Diagnostics()) continue;  // the main's own step reports it
         try {
             const Vuro_Processing::Main_Task_Files files = Vuro_Processing::Get_Main_Task_Files(unit.Root());
-            mains.Package_Files[Vuro_IO::Resolved_Source(files.Body)] = Simple_Name(path);
-            mains.Package_Files[Vuro_IO::Resolved_Source(files.Spec)] = Simple_Name(path);
+            mains.Package_Files[Vuro_Staging::Resolved_Source(files.Body)] = Simple_Name(path);
+            mains.Package_Files[Vuro_Staging::Resolved_Source(files.Spec)] = Simple_Name(path);
         } catch (const Ada::Exception&) {
             // A main without a name: its own step reports it.
         }
@@ -94,12 +95,23 @@ bool Holds_Task_Keyword(const Analysis::Analysis_Unit& unit) {
     return false;
 }
 
-// A main procedure that an earlier run converted: its backup and its
-// package's files are there, and it is no longer its former self.
-bool Main_Converted_Earlier(const std::string& path, const Vuro_Processing::Main_Task_Files& files) {
-    std::error_code error;
-    return Vuro_IO::Has_Backup(path) && std::filesystem::exists(files.Body, error) &&
-           std::filesystem::exists(files.Spec, error) && !Vuro_IO::Backup_Holds_Source(path);
+// Whether an earlier run converted the source: its backup is a regular file
+// and the source needs no conversion any more, or, for a main procedure, the
+// main is no longer its former self and its package's files are there.
+bool Converted_Earlier(Conversion conversion, const Vuro_Staging::Source_State& state, const Analysis::Ada_Node& root) {
+    using enum Vuro_Staging::Backup_State;
+    switch (conversion) {
+        case Conversion::None: return state.State == Holds_Source || state.State == Other_Text;
+        case Conversion::Main_Procedure: {
+            if (state.State != Other_Text) return false;
+            const Vuro_Processing::Main_Task_Files files = Vuro_Processing::Get_Main_Task_Files(root);
+            std::error_code error;
+            return std::filesystem::exists(files.Body, error) && std::filesystem::exists(files.Spec, error);
+        }
+        case Conversion::Package_Body:
+        case Conversion::Package_Spec: return false;
+    }
+    return false;
 }
 
 // The run's sources known by their files on disk (device and inode), so
@@ -144,9 +156,9 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     std::cout << "Processing file: " << simple_name << '\n';
     // Resolving reads the source's directory, once per run: its backups, and
     // the leftovers of killed runs that the commit removes.
-    const std::string resolved = Vuro_IO::Resolved_Source(path);
+    const Vuro_Staging::Source_State state = Vuro_Staging::State_Of(path);
     // Nor is the package that the main's conversion writes.
-    const auto written_by = mains.Package_Files.find(resolved);
+    const auto written_by = mains.Package_Files.find(state.Path);
     if (written_by != mains.Package_Files.end()) {
         std::cout << "  Skipped: written by the conversion of " << written_by->second << '\n';
         return;
@@ -174,23 +186,18 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
         std::cout << "  Skipped: written by the conversion of a main procedure\n";
         return;
     }
-    const bool converted_earlier =
-        conversion == Conversion::None
-            ? Vuro_IO::Has_Backup(path)
-            : conversion == Conversion::Main_Procedure &&
-                  Main_Converted_Earlier(path, Vuro_Processing::Get_Main_Task_Files(root));
-    if (converted_earlier) {
-        std::cout << "  Skipped: converted by an earlier run (" << Simple_Name(Vuro_IO::Backup_Of(path)) << ")\n";
+    if (Converted_Earlier(conversion, state, root)) {
+        std::cout << "  Skipped: converted by an earlier run (" << Simple_Name(state.Backup) << ")\n";
         return;
     }
+    // A source with nothing to convert is left alone, whatever stands at its
+    // backup path.
     if (conversion == Conversion::None) return;
-    // A backup this tool did not make is never replaced; one that holds the
-    // source's bytes is a run's that stopped before replacing the source.
-    if (Vuro_IO::Has_Backup(path) && !Vuro_IO::Backup_Holds_Source(path)) {
-        Ada::Raise(Ada::Storage_Error, "File " + simple_name + " cannot be backed up: " +
-                                           Simple_Name(Vuro_IO::Backup_Of(path)) +
-                                           " already exists and differs from it");
-    }
+    // A backup this tool did not make is never replaced, nor is anything but
+    // a regular file taken for one; one that holds the source's bytes is a
+    // run's that stopped before replacing the source.
+    if (state.State == Vuro_Staging::Backup_State::Other_Text || state.State == Vuro_Staging::Backup_State::Not_Regular)
+        Vuro_Staging::Refuse_Backup(state);
 
     switch (conversion) {
         case Conversion::Main_Procedure: Vuro_Processing::Process_Main_Procedure(root); break;
@@ -200,6 +207,38 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
             break;
         case Conversion::Package_Spec: Vuro_Processing::Process_Package_Spec(root); break;
         case Conversion::None: break;
+    }
+}
+
+// A path as the user types it in the directory of the run: relative when it
+// lies under it, quoted for the shell when it holds more than plain characters.
+std::string Shell_Path(const std::string& path) {
+    std::error_code error;
+    const std::string directory = std::filesystem::current_path(error).string();
+    std::string shown = path;
+    if (!error && path.starts_with(directory + "/")) shown = path.substr(directory.size() + 1);
+    if (shown.starts_with('-')) shown = "./" + shown;  // never an option of mv
+    const bool plain = !shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+", c) != nullptr;
+    });
+    if (plain) return shown;
+    std::string quoted = "'";
+    for (char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What an undo that could not finish left, and the commands that finish it.
+void Put_Undo_Report(std::ostream& out, const std::vector<Vuro_Staging::Not_Undone>& not_undone) {
+    if (not_undone.empty()) return;
+    out << "Undo incomplete: ";
+    for (size_t i = 0; i < not_undone.size(); ++i) out << (i == 0 ? "" : ", ") << Simple_Name(not_undone[i].Path);
+    out << (not_undone.size() == 1 ? " remains" : " remain") << " converted. To restore the program as it was:\n";
+    for (const Vuro_Staging::Not_Undone& file : not_undone) {
+        if (file.Backup.empty()) {
+            out << "  rm " << Shell_Path(file.Path) << '\n';
+        } else {
+            out << "  mv " << Shell_Path(file.Backup) << ' ' << Shell_Path(file.Path) << '\n';
+        }
     }
 }
 
@@ -302,22 +341,18 @@ int Pravik(int argc, char** argv) {
         // The whole run's files, only once every source went through and
         // its report is out; a closing line that cannot be written undoes them.
         std::cout.flush();
-        Vuro_IO::Commit_Staged_Files();
-        try {
-            std::cout << "\nDone.\n";
-            std::cout.flush();
-        } catch (...) {
-            Vuro_IO::Undo_Commit();
-            throw;
-        }
+        Vuro_Staging::Commit_Staged_Files();
+        std::cout << "\nDone.\n";
+        std::cout.flush();
         return 0;
     } catch (...) {
-        Vuro_IO::Discard_Staged_Files();
+        const std::vector<Vuro_Staging::Not_Undone> not_undone = Vuro_Staging::Roll_Back();
         // Whatever stopped the run; an error while reporting it escapes. A
         // stream that failed before is tried again, so that it is its own
         // write that fails, with the system's reason.
         std::cout.clear();
         Put_Exception_Information(std::cout, Exception_Information(std::current_exception()));
+        Put_Undo_Report(std::cout, not_undone);
         std::cout << '\n';
         std::cout.flush();
         return 1;

@@ -15,6 +15,7 @@
 #include "utils_string_utilities.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
+#include "vuro_staging.hpp"
 
 namespace Vuro_Processing {
 
@@ -204,7 +205,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
         Needs_System(decls.Is_Null() ? std::vector<Ada_Node>{} : decls.Children(), {root});
 
     // The reduced main procedure.
-    Vuro_IO::Stage_File(main_path, Vuro_IO::Staged_Kind::Rewritten_Source);
+    Vuro_Staging::Stage_File(main_path, Vuro_Staging::Staged_Kind::Rewritten_Source);
     const LAL::Compilation_Unit compilation_unit = root.As_Compilation_Unit();
     for (const Ada_Node& node :
          LAL_Extensions::Find_All(compilation_unit.F_Prelude(), Common::Ada_Pragma_Node)) {
@@ -223,7 +224,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     // The package body that runs the former procedure as a one-shot task.
     std::cout << "  Creating " << body_file << '\n';
-    Vuro_IO::Stage_File(names.Files.Body, Vuro_IO::Staged_Kind::New_File);
+    Vuro_Staging::Stage_File(names.Files.Body, Vuro_Staging::Staged_Kind::New_File, main_path);
     Process_Package_Prelude(root, with_system);
     Vuro_IO::New_Line();
     Set_Origin(main_name);
@@ -274,7 +275,7 @@ void Process_Main_Procedure(const Ada_Node& root) {
 
     // Its specification, which only asks for the body's elaboration.
     std::cout << "  Creating " << spec_file << '\n';
-    Vuro_IO::Stage_File(names.Files.Spec, Vuro_IO::Staged_Kind::New_File);
+    Vuro_Staging::Stage_File(names.Files.Spec, Vuro_Staging::Staged_Kind::New_File, main_path);
     Set_Origin(main_name);
     Helper::Write_Package_Spec_Header(package_name);
     Vuro_IO::Write_Indentation();

@@ -11,6 +11,7 @@
 #include "utils_string_utilities.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
+#include "vuro_staging.hpp"
 #include "vuro_utils.hpp"
 
 namespace Vuro_Processing {
@@ -76,12 +77,12 @@ LAL::Analysis_Unit Original_Unit(const std::string& file) {
 }
 
 // An earlier run that rewrote the specification File left its former text
-// in its backup; the null unit when there is none, or when the backup is
-// not what the specification was converted from (an editor's, or one left
-// by "patch -b"), whose tasks are not the program's.
+// in its backup; the null unit when there is none (only a regular file is
+// one), or when the backup is not what the specification was converted from
+// (an editor's, or one left by "patch -b"), whose tasks are not the program's.
 LAL::Analysis_Unit Backup_Unit(const LAL::Analysis_Context& context, const std::string& file) {
-    if (!Vuro_IO::Has_Backup(file)) return {};
-    const std::string backup = Vuro_IO::Backup_Of(file);
+    const std::string backup = Vuro_Staging::Regular_Backup(file);
+    if (backup.empty()) return {};
     return Converted_From(context, file, backup) ? Unit_On_Disk(backup) : LAL::Analysis_Unit();
 }
 

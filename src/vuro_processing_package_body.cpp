@@ -11,6 +11,7 @@
 #include "libadalang/common.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
+#include "vuro_staging.hpp"
 
 namespace Vuro_Processing {
 
@@ -90,7 +91,7 @@ void Process_Package_Body(const Ada_Node& root, const Run_Source_Test& is_run_so
     }
     const bool with_system = Needs_System(task_items, {root, spec.Is_Null() ? spec : spec.Unit().Root()});
 
-    Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
+    Vuro_Staging::Stage_File(file, Vuro_Staging::Staged_Kind::Rewritten_Source);
 
     Process_Package_Prelude(root, with_system);
     Vuro_IO::New_Line();

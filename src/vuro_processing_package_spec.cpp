@@ -18,6 +18,7 @@
 #include "libadalang/rewriting.hpp"
 #include "vuro_io.hpp"
 #include "vuro_processing_internal.hpp"
+#include "vuro_staging.hpp"
 
 namespace Vuro_Processing {
 
@@ -334,7 +335,7 @@ void Process_Package_Spec(const Ada_Node& root) {
     const std::string text = Converted_Text(root, file, [](const std::string& task) {
         std::cout << "  - Processing task " << task << '\n';
     });
-    Vuro_IO::Stage_File(file, Vuro_IO::Staged_Kind::Rewritten_Source);
+    Vuro_Staging::Stage_File(file, Vuro_Staging::Staged_Kind::Rewritten_Source);
     Vuro_IO::Write_Line(text);
 }
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,17 @@ void Directory::Add(const Entry& entry) {
         case Entry::Kind::Fifo:
             if (mkfifo(path.c_str(), 0666) != 0) Fail("mkfifo " + path.string());
             break;
+        case Entry::Kind::Socket: {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (path.string().size() >= sizeof address.sun_path) Fail("socket path too long " + path.string());
+            std::strcpy(address.sun_path, path.c_str());
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            if (fd >= 0) close(fd);
+            if (!bound) Fail("bind " + path.string());
+            break;
+        }
     }
     if (entry.Mode >= 0 && chmod(path.c_str(), static_cast<mode_t>(entry.Mode)) != 0)
         Fail("chmod " + path.string());
@@ -199,9 +212,26 @@ Result Run_Pravik(const Directory& dir, const std::vector<std::string>& argument
     return Run(Pravik_Path(), arguments, dir.Path(), timeout_seconds);
 }
 
+namespace {
+
+std::string Entry_Content(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return "(gone)";
+    if (S_ISREG(info.st_mode)) return Read_File(path);
+    if (S_ISLNK(info.st_mode)) {
+        std::error_code ignored;
+        std::string content = "(link to " + fs::read_symlink(path, ignored).string() + ")\n";
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) content += Read_File(path);
+        return content;
+    }
+    return S_ISFIFO(info.st_mode) ? "(FIFO)" : S_ISSOCK(info.st_mode) ? "(socket)" : "(special file)";
+}
+
+}  // namespace
+
 Tree Snapshot(const Directory& dir) {
     Tree tree;
-    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : dir.Read(path);
+    for (const std::string& path : dir.List()) tree[path] = path.ends_with("/") ? "" : Entry_Content(dir.Path(path));
     return tree;
 }
 

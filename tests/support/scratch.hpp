@@ -22,7 +22,7 @@ namespace Scratch {
 // One entry of a tree, its path relative to the tree's root. Missing parent
 // directories are made on the way.
 struct Entry {
-    enum class Kind { File, Directory, Link, Fifo };
+    enum class Kind { File, Directory, Link, Fifo, Socket };
 
     Entry(std::string path, std::string content = {}, Kind kind = Kind::File, int mode = -1)
         : Path(std::move(path)), Content(std::move(content)), Type(kind), Mode(mode) {}
@@ -43,6 +43,8 @@ inline Entry Link(std::string path, std::string target) {
     return Entry(std::move(path), std::move(target), Entry::Kind::Link);
 }
 inline Entry Fifo(std::string path) { return Entry(std::move(path), {}, Entry::Kind::Fifo); }
+// A Unix domain socket's file, nothing listening on it.
+inline Entry Socket(std::string path) { return Entry(std::move(path), {}, Entry::Kind::Socket); }
 
 // A fresh directory under the system's temporary directory, filled from a
 // table of entries; removed with everything in it (permissions restored
@@ -73,7 +75,9 @@ private:
 };
 
 // Every entry under a root with its content (empty for a directory), to
-// compare a tree before and after a run.
+// compare a tree before and after a run. A link is told by its target, then
+// the content of the regular file it leads to; any other special file (a
+// FIFO, a socket) by its kind alone, and it is never opened.
 using Tree = std::map<std::string, std::string>;
 Tree Snapshot(const Directory& dir);
 

@@ -474,7 +474,7 @@ TEST(Package_Body_Conversion, Unit_Without_Package_Body_Is_Refused_Untouched) {
 
 // Whatever stands at the backup path of a source that still needs converting,
 // even a directory, was not made by this tool: the run stops, naming it, and
-// nothing is touched.
+// nothing is touched. A directory is not a regular file, so no backup.
 TEST(Conversions, Foreign_Backup_Stops_The_Run_Untouched) {
     const std::string gpr = "project M is\n   for Main use (\"m.adb\");\nend M;\n";
     const std::string body = "package body P is\n   task body W is\n   begin\n      null;\n   end W;\nend P;\n";
@@ -508,7 +508,7 @@ TEST(Conversions, Foreign_Backup_Stops_The_Run_Untouched) {
         Scratch::Result run = Scratch::Run_Pravik(dir, c.arguments);
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, std::string(c.output) + "raised STORAGE_ERROR : File " + c.file +
-                               " cannot be backed up: " + c.file + ".orig already exists and differs from it\n\n");
+                               " cannot be backed up: " + c.file + ".orig is not a regular file\n\n");
         EXPECT_EQ(dir.Read(c.file), c.content);
         EXPECT_EQ(dir.List(), before);
     }

@@ -174,25 +174,9 @@ TEST(Vuro_IO_Trim, Removes_Only_Blanks) {
     EXPECT_EQ(Vuro_IO::Trim("   "), "");
 }
 
-TEST(Vuro_IO_Files, Create_Truncates_And_Backup_Never_Replaces_An_Old_Backup) {
-    Temp_Dir temp("backup");
-    const fs::path& dir = temp.Path;
-    fs::path file = dir / "p.adb";
-    std::ofstream(file) << "new source\n";
-    std::ofstream(dir / "p.adb.orig") << "old backup\n";
-
-    EXPECT_FALSE(Vuro_IO::Backup_File(file.string()));
-    EXPECT_EQ(Scratch::Read_File(file), "new source\n");
-    EXPECT_EQ(Scratch::Read_File(dir / "p.adb.orig"), "old backup\n");
-
-    fs::remove(dir / "p.adb.orig");
-    EXPECT_TRUE(Vuro_IO::Backup_File(file.string()));
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(Scratch::Read_File(dir / "p.adb.orig"), "new source\n");
-
-    EXPECT_FALSE(Vuro_IO::Backup_File((dir / "missing.adb").string()));
-    EXPECT_FALSE(fs::exists(dir / "missing.adb.orig"));
-
+TEST(Vuro_IO_Files, Create_Truncates) {
+    Temp_Dir temp("create");
+    const fs::path file = temp.Path / "p.adb";
     std::ofstream(file) << "something long that must go\n";
     Vuro_IO::File_Descriptor fd = Vuro_IO::Create_File(file.string());
     Vuro_IO::Write_Line("short");

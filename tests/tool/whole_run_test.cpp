@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -68,12 +69,26 @@ const std::string Receiver_Priority = "(Receiver_Init'Access, Receiver_Body'Acce
 const std::string Station_Priority = "(Station_Init'Access, Station_Body'Access,  3);";
 const std::string Blender_Priority = "(Blender_Init'Access, Blender_Body'Access,  2);";
 
+std::string Not_A_Regular_File(const std::string& source) {
+    return "raised STORAGE_ERROR : File " + source + " cannot be backed up: " + source +
+           ".orig is not a regular file\n";
+}
+
 // The id of a process that has ended.
 pid_t Dead_Process() {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ::waitpid(child, nullptr, 0);
     return child;
+}
+
+// The environment of a run on a file system that refuses hard links; a
+// write to a file whose path holds Kill_In_Write_To (when given) kills the
+// run half-way through it (tests/support/refuse_links.c).
+std::vector<std::string> Links_Refused(const std::string& kill_in_write_to = "") {
+    std::vector<std::string> environment = {std::string("LD_PRELOAD=") + REFUSE_LINKS_SHIM};
+    if (!kill_in_write_to.empty()) environment.push_back("PRAVIK_KILL_IN_WRITE_TO=" + kill_in_write_to);
+    return environment;
 }
 
 struct Step {
@@ -84,6 +99,7 @@ struct Step {
     std::string Fault = {};  // injected by strace into the run's system calls; blanks part several
     // Without strace: makes the state that the faulty run leaves, in place of the run.
     std::function<void(Scratch::Directory&)> Simulation = nullptr;
+    std::vector<std::string> Environment = {};  // added to the run's, as VARIABLE=value
 };
 
 struct Case {
@@ -97,28 +113,38 @@ struct Case {
     std::vector<std::string> Absent = {};   // at the end
 };
 
-// Runs the tool under strace with its Options. LeakSanitizer cannot work
-// under ptrace: a sanitized build runs without it there.
-Scratch::Result Run_Traced(const Scratch::Directory& dir, std::vector<std::string> options,
-                           const std::vector<std::string>& arguments) {
+// Runs the tool with Environment added to its own, and under strace with
+// Trace_Options when there are any. LeakSanitizer cannot work under ptrace:
+// a sanitized build runs without it there. A preloaded library comes before
+// the sanitizers' run-time, which is told not to mind.
+Scratch::Result Run_Tool(const Scratch::Directory& dir, const std::vector<std::string>& arguments,
+                         std::vector<std::string> environment, const std::vector<std::string>& trace_options = {}) {
     const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
-    options.insert(options.begin(), {"-f", "-E",
-                                     std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
-                                         ":detect_leaks=0"});
-    options.push_back(Scratch::Pravik_Path());
-    options.insert(options.end(), arguments.begin(), arguments.end());
-    return Scratch::Run("strace", options, dir.Path());
+    environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
+                          ":verify_asan_link_order=0" + (trace_options.empty() ? "" : ":detect_leaks=0"));
+    std::vector<std::string> command;
+    if (trace_options.empty()) {
+        command = environment;
+    } else {
+        command.push_back("-f");
+        for (const std::string& variable : environment) command.insert(command.end(), {"-E", variable});
+        command.insert(command.end(), trace_options.begin(), trace_options.end());
+    }
+    command.push_back(Scratch::Pravik_Path());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Scratch::Run(trace_options.empty() ? "env" : "strace", command, dir.Path());
 }
 
 Scratch::Result Run_Step(const Scratch::Directory& dir, const std::vector<std::string>& arguments, const Step& step) {
-    if (step.Fault.empty()) return Scratch::Run_Pravik(dir, arguments);
-    std::vector<std::string> options = {"-o", "/dev/null"};
+    if (step.Fault.empty() && step.Environment.empty()) return Scratch::Run_Pravik(dir, arguments);
+    std::vector<std::string> options;
+    if (!step.Fault.empty()) options = {"-o", "/dev/null"};
     std::istringstream faults(step.Fault);
     for (std::string fault; std::getline(faults, fault, ' ');) {
         options.push_back("-e");
         options.push_back("inject=" + fault);
     }
-    return Run_Traced(dir, options, arguments);
+    return Run_Tool(dir, arguments, step.Environment, options);
 }
 
 TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
@@ -145,11 +171,16 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
                          converted.Read(file)));
         }
     };
-    const auto station_after = [&](const char* name, const Step& first) {
+    // The runs after the first one have the Environment of their own.
+    const auto station_after = [&](const char* name, const Step& first,
+                                   const std::vector<std::string>& environment = {}) {
+        Step converts = Converts;
+        Step changes_nothing = Changes_Nothing;
+        converts.Environment = changes_nothing.Environment = environment;
         return Case{name,
                     Station(),
                     {"station.gpr"},
-                    {first, Converts, Changes_Nothing},
+                    {first, converts, changes_nothing},
                     {{"src/radio.adb", Receiver_Priority}, {"src/main_task_station.adb", Station_Priority}},
                     true};
     };
@@ -212,6 +243,36 @@ TEST(Whole_Run, Converts_All_Or_Nothing_And_Finishes_What_Was_Stopped) {
          {Converts, Changes_Nothing},
          {{"src/radio.adb", Receiver_Priority}, {"src/radio.adb.orig", Radio_Body}},
          true},
+        // Only a regular file is a backup: through a link the backup would
+        // be the converted source, and a FIFO would block the run for ever.
+        {"a link to the source at its backup path",
+         With(Radio(), {Scratch::Link("src/radio.adb.orig", "radio.adb")}),
+         {},
+         {{nullptr, 1, {Not_A_Regular_File("radio.adb")}, true}},
+         {}},
+        {"a FIFO at a backup path",
+         With(Radio(), {Scratch::Fifo("src/radio.adb.orig")}),
+         {},
+         {{nullptr, 1, {Not_A_Regular_File("radio.adb")}, true}},
+         {}},
+        {"a FIFO at the backup path of a specification, whose body's priority lookup comes first",
+         {File("radio.adb", Radio_Body), File("radio.ads", Radio_Spec), Scratch::Fifo("radio.ads.orig")},
+         {},
+         {{nullptr, 1, {"Processing file: radio.adb\n  - Processing task Receiver\n", Not_A_Regular_File("radio.ads")},
+           true}},
+         {}},
+        {"a FIFO at the backup path of a source with nothing to convert",
+         With(Radio(), {File("src/plain.ads", "package Plain is\nend Plain;\n"), Scratch::Fifo("src/plain.ads.orig")}),
+         {},
+         {{nullptr, 0, {"Processing file: plain.ads\nProcessing file: radio.adb\n"}}, Changes_Nothing},
+         {{"src/radio.adb", Receiver_Priority}}},
+        // Where links are refused each backup is a copy, renamed into place
+        // once whole: a kill leaves a temporary, which the next run removes.
+        station_after("links refused, a run killed while it copies the first backup, then a run",
+                      {nullptr, 128 + 9, {}, false, "", nullptr, Links_Refused(".orig.pravik-")}, Links_Refused()),
+        station_after("links refused, a run killed while it copies the second backup, the first one whole, then a run",
+                      {nullptr, 128 + 9, {}, false, "", nullptr, Links_Refused("radio.adb.orig.pravik-")},
+                      Links_Refused()),
         // The renames come in the order of the sources: the specification,
         // its body, then the main.
         station_after("a run killed before it replaced any source, then a run",
@@ -404,7 +465,7 @@ TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
         Scratch::Directory traced(Station());
         Scratch::Directory log_dir;
         const Scratch::Result traced_run =
-            Run_Traced(traced, {"-e", "trace=write", "-o", log_dir.Path("log")}, {"station.gpr"});
+            Run_Tool(traced, {"station.gpr"}, {}, {"-e", "trace=write", "-o", log_dir.Path("log")});
         ASSERT_EQ(traced_run.Status, 0) << traced_run.Err;
         ASSERT_TRUE(traced_run.Out.ends_with("\nDone.\n"));
         const std::string trace = log_dir.Read("log");
@@ -432,26 +493,105 @@ TEST(Whole_Run, Closing_Line_That_Cannot_Be_Written_Undoes_The_Run) {
     EXPECT_EQ(Scratch::Snapshot(*dir), before);
 }
 
-// Root converting another user's program leaves every file that user's,
-// backups copied where links are refused included.
-TEST(Whole_Run, Files_Keep_Their_Owner_Where_Links_Are_Refused) {
+namespace {
+
+Scratch::Tree Without_Temporaries(Scratch::Tree tree) {
+    std::erase_if(tree, [](const auto& entry) { return entry.first.find(".pravik-") != std::string::npos; });
+    return tree;
+}
+
+}  // namespace
+
+// A commit that fails half-way is undone by renames, which need no space;
+// the backups that a resumed run found and kept stay. An undo step that
+// fails too is reported: which files remain converted, and the commands that
+// restore them from their backups, after which the tree is as before.
+TEST(Whole_Run, Failed_Commit_Is_Undone_By_Renames_Or_Tells_How) {
+    if (Gnat_Check::On_Path("strace").empty()) GTEST_SKIP() << "strace is needed to make a rename fail";
+    // The sources are replaced in their order: the specification, its body,
+    // then the main; the third rename fails, and so do the undo's with "+".
+    const std::string error = "raised ADA.IO_EXCEPTIONS.USE_ERROR : Cannot rewrite station.adb: Input/output error\n";
+    const struct {
+        const char* Name;
+        bool Resumed;  // after a run killed at its first rename, which left every backup
+        std::vector<std::string> Environment;
+        std::string Fault;
+        std::string Undo_Report;
+    } cases[] = {
+        {"a resumed run", true, {}, "rename:error=EIO:when=3", ""},
+        {"a resumed run where links are refused", true, Links_Refused(), "rename:error=EIO:when=3", ""},
+        {"an undo whose renames fail", false, {}, "rename:error=EIO:when=3+",
+         "Undo incomplete: radio.ads, radio.adb remain converted. To restore the program as it was:\n"
+         "  mv include/radio.ads.orig include/radio.ads\n"
+         "  mv src/radio.adb.orig src/radio.adb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scratch::Directory dir(Station());
+        if (c.Resumed) {
+            const Step killed{nullptr, 128 + 9, {}, false, "rename:signal=KILL:when=1", nullptr, c.Environment};
+            ASSERT_EQ(Run_Step(dir, {"station.gpr"}, killed).Status, 128 + 9);
+            ASSERT_TRUE(dir.Exists("src/radio.adb.orig"));
+        }
+        // The temporaries of the killed run are gone once the commit began.
+        const Scratch::Tree before = Without_Temporaries(Scratch::Snapshot(dir));
+        const Scratch::Result run =
+            Run_Step(dir, {"station.gpr"}, {nullptr, 1, {}, false, c.Fault, nullptr, c.Environment});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_TRUE(run.Out.ends_with(error + c.Undo_Report + "\n")) << run.Out;
+        // The user's own commands, as the report gives them.
+        std::istringstream report(c.Undo_Report);
+        for (std::string line; std::getline(report, line);) {
+            if (!line.starts_with("  mv ")) continue;
+            EXPECT_NE(dir.Read(line.substr(line.rfind(' ') + 1)), before.at(line.substr(line.rfind(' ') + 1)));
+            ASSERT_EQ(Scratch::Run("sh", {"-c", line}, dir.Path()).Status, 0) << line;
+        }
+        EXPECT_EQ(Scratch::Snapshot(dir), before);
+    }
+}
+
+// Root converting another user's program under a umask of 077 leaves every
+// file that user's and readable as before: a rewritten file keeps its own
+// owner, group and permission bits, a backup (copied where links are
+// refused) takes the source's, and the new files of the main's package take
+// the main's.
+TEST(Whole_Run, Files_Keep_Their_Owner_And_Permissions) {
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "only root may give files to another user";
-    if (Gnat_Check::On_Path("strace").empty()) GTEST_SKIP() << "strace is needed to refuse links";
-    Scratch::Directory dir(Radio());
-    ASSERT_EQ(::chmod(dir.Path("src/radio.adb").c_str(), 0640), 0);
-    for (const std::string& path : dir.List()) ASSERT_EQ(::lchown(dir.Path(path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    const Step refused_links{nullptr, 0, {}, false, "link:error=EPERM"};
-    ASSERT_EQ(Run_Step(dir, {}, refused_links).Status, 0);
-    for (const std::string file : {"src/radio.adb", "src/radio.adb.orig", "include/radio.ads", "include/radio.ads.orig"}) {
-        SCOPED_TRACE(file);
-        struct stat st;
-        ASSERT_EQ(::stat(dir.Path(file).c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, nobody->pw_uid);
-        EXPECT_EQ(st.st_gid, nobody->pw_gid);
-        EXPECT_EQ(st.st_nlink, 1u);  // a copy, not a link
-        if (file.starts_with("src/")) {
-            EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const struct {
+        const char* Name;
+        std::vector<std::string> Environment;
+    } cases[] = {
+        {"hard links", {}},
+        {"links refused", Links_Refused()},
+    };
+    // Each file and the source whose permission bits it takes.
+    const std::pair<std::string, std::string> files[] = {
+        {"src/radio.adb", "src/radio.adb"},       {"src/radio.adb.orig", "src/radio.adb"},
+        {"include/radio.ads", "include/radio.ads"}, {"include/radio.ads.orig", "include/radio.ads"},
+        {"src/station.adb", "src/station.adb"},   {"src/station.adb.orig", "src/station.adb"},
+        {"src/main_task_station.adb", "src/station.adb"}, {"src/main_task_station.ads", "src/station.adb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scratch::Directory dir(Station());
+        const std::map<std::string, mode_t> modes = {
+            {"src/radio.adb", 0640}, {"include/radio.ads", 0604}, {"src/station.adb", 0664}};
+        for (const auto& [file, mode] : modes) ASSERT_EQ(::chmod(dir.Path(file).c_str(), mode), 0);
+        for (const std::string& path : dir.List()) {
+            ASSERT_EQ(::lchown(dir.Path(path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        const mode_t umask = ::umask(077);
+        const Scratch::Result run = Run_Step(dir, {"station.gpr"}, {nullptr, 0, {}, false, "", nullptr, c.Environment});
+        ::umask(umask);
+        ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+        for (const auto& [file, model] : files) {
+            SCOPED_TRACE(file);
+            struct stat st;
+            ASSERT_EQ(::stat(dir.Path(file).c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, nobody->pw_uid);
+            EXPECT_EQ(st.st_gid, nobody->pw_gid);
+            EXPECT_EQ(st.st_mode & 07777, modes.at(model));
         }
     }
 }
