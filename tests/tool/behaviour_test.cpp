@@ -66,7 +66,7 @@ const Program_Row Rows[] = {
     // Converted, the task's Step would be written nowhere and the calls
     // would reach the package's Step.
     {"a task's procedure with a homograph in the package", "task_subprogram", "main.adb", "", "Worker: 1 2 3\n",
-     R"(PROGRAM_ERROR : .*\bStep\b.*\bWorker\b.*\b16\b.*)"},
+     R"(PROGRAM_ERROR : .*\bStep\b.*\bWorker\b.*\b15\b.*)"},
     // The kernel calls the body procedure again after its return.
     {"a return among the main procedure's statements", "main_return", "main.adb", "app.gpr", "Main: 1 2 3\n",
      R"(PROGRAM_ERROR : .*\b13\b.*)", 4},
