@@ -77,13 +77,14 @@ const Program_Row Rows[] = {
 
 void PrintTo(const Program_Row& row, std::ostream* out) { *out << row.Name; }
 
-std::vector<Scratch::Entry> Fixture_Files(const Program_Row& row) {
+// The program's own files, as its fixture holds them.
+std::vector<Scratch::Entry> Own_Files(const Program_Row& row) {
     return Scratch::Fixture_Files(Behaviour + "/programs/" + row.Program);
 }
 
 // The program's files and the trace package.
 std::vector<Scratch::Entry> Program_Files(const Program_Row& row) {
-    std::vector<Scratch::Entry> entries = Fixture_Files(row);
+    std::vector<Scratch::Entry> entries = Own_Files(row);
     const std::string main = row.Main;
     const std::string directory = main.substr(0, main.rfind('/') + 1);
     for (const char* name : {"trace.ads", "trace.adb"})
@@ -213,7 +214,7 @@ TEST_P(Behaviour_Test, Converted_Program_Does_What_It_Did_As_Written) {
     // Same traces from a run that left the tasks as they were would prove
     // nothing: every unit with a task, and the main, must have been rewritten.
     static const std::regex task("\\btask\\b", std::regex::icase);
-    for (const Scratch::Entry& entry : Fixture_Files(row)) {
+    for (const Scratch::Entry& entry : Own_Files(row)) {
         const bool main = *row.Project != '\0' && entry.Path == row.Main;
         if (main || std::regex_search(entry.Content, task)) {
             EXPECT_TRUE(converted.Exists(entry.Path + ".orig")) << entry.Path << " left as it was";
