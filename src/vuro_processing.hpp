@@ -91,10 +91,11 @@ void Write_Rename_Variable(std::string_view identifiers, std::string_view type_t
 // Helper::Write_Global_Variable.
 std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix);
 
-// One renaming per object name declared anywhere in the task's declarative
-// part (renamings included), so that the statements copied into its
-// procedures keep their names; a named number is declared again with the
-// package-level one as value.
+// One renaming per object name declared in the task's own declarative part
+// (renamings included), so that the statements copied into its procedures
+// keep their names; a named number is declared again with the package-level
+// one as value. The objects of scopes nested in the task, which the
+// statements cannot name, get none.
 void Rename_Task_Variables(const Task_Body& task);
 
 // The unit's context clauses, one item per line, then "with System;" when

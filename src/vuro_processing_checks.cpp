@@ -125,14 +125,15 @@ private:
 
 // The package-level copies of the task's objects (renamings included) and
 // named numbers, its two procedures and its object, in the order they are
-// written. Inside each procedure, every object and named number of the task
-// is declared again, in order, as a renaming of its copy or a number of its
-// value: a name that the task declares before it would stand for the copy
-// instead.
+// written. Inside each procedure, every object and named number of the
+// task's own declarative part is declared again, in order, as a renaming of
+// its copy or a number of its value: a name that the task declares before it
+// would stand for the copy instead.
 void Add_Task_Names(Region& package, const Task_Body& task) {
     using Role = Holder::Role;
     const std::string name = Get_Task_Name(task);
     const Ada_Node owner = task.F_Name();
+    const Ada_Node own = task.F_Decls().F_Decls();
     Region procedure;
     for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
         if (node.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(node.As_Object_Decl())) {
@@ -143,7 +144,7 @@ void Add_Task_Names(Region& package, const Task_Body& task) {
             const Holder copy{Role::Copy, id, owner, name + "_" + Name_Of(id)};
             package.Add_Generated(copy);
             procedure.Check_Reference(copy);
-            procedure.Add_Own_Name(id);
+            if (node.Parent() == own) procedure.Add_Own_Name(id);
         }
     }
     package.Add_Generated({Role::Init, {}, owner, Get_Task_Init_Procedure(task)});

@@ -542,7 +542,11 @@ std::vector<Package_Level_Item> Task_Package_Level_Items(const Task_Body& task) 
 
 void Rename_Task_Variables(const Task_Body& task) {
     const std::string prefix = Get_Task_Name(task);
+    const Ada_Node own = task.F_Decls().F_Decls();
     for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
+        // The statements cannot name the objects of a nested subprogram or
+        // block, and a renaming of one would hide what they do name.
+        if (!(node.Parent() == own)) continue;
         Set_Origin(node);
         if (node.Kind() == Common::Ada_Number_Decl) {
             // A named number cannot be renamed; its copy has the same value.

@@ -309,6 +309,12 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
                                  "         Value := Value + 1;\n      end loop;\n"
                                  "      Finish;\n   end T;\nend P;\n")},
          "", {{"p.adb", "      Value := Value + 1;"}}, {{"p.adb", "Finish"}}},
+        // Renamed in the procedures, the subprogram's Tmp would hide the
+        // package's, which the loop names.
+        {"an object of a subprogram of the task, homograph of the package's",
+         Task_T({"procedure Helper is", "   Tmp : Integer := 0;", "begin", "   Tmp := Tmp + 1;", "end Helper;"},
+                {"Word := Tmp;"}, {"Word, Tmp : Integer := 5;"}),
+         "", {{"p.adb", "   T_Tmp : Integer := 0;"}}, {{"p.adb", "renames T_Tmp;"}}},
         {"the task's objects named through the task's name",
          Task_T({"Count : Integer := 0;", "Limit : constant Integer := T.Count + 3;"},
                 {"T.Count := P.T.Count + Limit;", "Word := T.Count'Size;"}),

@@ -193,7 +193,9 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              // elaborated once, and renamed in each procedure like an object.
              "   Keeper_First : Integer renames Keeper_Table (1);",
              "      First : Integer renames Keeper_First;",
-             "      Step : Integer renames Keeper_Step;",
+             // The nested Step is copied, but not renamed in the procedures,
+             // whose statements cannot name it.
+             "   Keeper_Step : constant Integer := 1;",
              // References to the task's earlier objects are prefixed, in the
              // named array type too; the nested Step is not visible there.
              "   type Keeper_Steps_Type is array (1 .. Keeper_Limit) of Integer;",
