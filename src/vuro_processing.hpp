@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libadalang/analysis.hpp"
 
@@ -40,8 +41,8 @@ struct Task_Priority {
 };
 
 // The objects and named numbers that a task has declared so far, each as its
-// lower-case name and the declaration list that declares it: a package-level
-// copy names those visible from it with the task's prefix.
+// lower-case name and its declaration: a package-level copy names those
+// visible from it with the task's prefix.
 using Task_Declared_Names = std::multimap<std::u16string, Ada_Node>;
 
 // Small writers of generated text shared by the conversions.
@@ -62,11 +63,24 @@ void Write_End_Procedure_Body(std::string_view name);     // end N;
 // The package-level copy of a task's object declaration or named number:
 // every name gets the prefix and "_" (A, B : T := 0; gives Worker_A, Worker_B
 // : T := 0;), and so does every reference to an earlier object or named
-// number of the task. An anonymous array type, which no renaming could name,
-// is first declared as a named type (type Worker_A_Type is array ...;) and
-// used in its place.
+// number of the task, whether direct or selected through the task's name
+// (Worker.A). A renaming is copied likewise, so that it is elaborated once.
+// An anonymous array type, which no renaming could name, is first declared
+// as a named type (type Worker_A_Type is array ...;) and used in its place;
+// that type takes the aspects of the object's components, and Type_Pragmas,
+// pragmas of the object's components, are written for it between the two.
 void Write_Global_Variable(const Basic_Decl& decl, std::string_view prefix,
-                           const Task_Declared_Names& earlier = {});
+                           const Task_Declared_Names& earlier = {},
+                           const std::vector<Ada_Node>& type_pragmas = {});
+
+// A representation item of a task's objects at package level, each name of
+// the task's earlier objects with the prefix, as in Write_Global_Variable.
+void Write_Representation_Item(const Ada_Node& item, std::string_view prefix, const Task_Declared_Names& earlier);
+
+// A statement of the task named Prefix, with each of the task's Objects that
+// it selects through the task's name (Prefix.Count) written as its
+// package-level copy (Prefix_Count).
+void Write_Task_Statement(const Ada_Node& statement, std::string_view prefix, const Task_Declared_Names& objects);
 
 // One renaming, one level deeper than the current indentation:
 // "Identifiers : Type_Text renames Prefix_Identifiers;".
@@ -81,10 +95,11 @@ void Write_Rename_Variable(std::string_view identifiers, std::string_view type_t
 // Helper::Write_Global_Variable.
 std::string Renaming_Subtype(const Object_Decl& decl, std::string_view prefix);
 
-// One renaming per object name declared anywhere in the task's declarative
-// part, so that the statements copied into its procedures keep their names;
-// a renaming declaration of the task is repeated as written, in its place,
-// and a named number is declared again with the package-level one as value.
+// One renaming per object name declared in the task's own declarative part
+// (renamings included), so that the statements copied into its procedures
+// keep their names; a named number is declared again with the package-level
+// one as value. The objects of scopes nested in the task, which the
+// statements cannot name, get none.
 void Rename_Task_Variables(const Task_Body& task);
 
 // The unit's context clauses, one item per line, then "with System;" when

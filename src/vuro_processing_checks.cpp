@@ -1,6 +1,8 @@
 // What a conversion checks before it writes anything: tasks whose container
-// it would drop and names that it would declare twice, which refuse the
-// unit, and whether the unit needs System for a priority.
+// it would drop, names that it would declare twice and declarations of a
+// task that it would write nowhere, which refuse the unit, and whether the
+// unit needs System for a priority.
+#include <string_view>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -121,34 +123,166 @@ private:
     std::unordered_map<std::string, Holder> holders_;
 };
 
-// The package-level copies of the task's objects and named numbers, its two
-// procedures and its object, in the order they are written. Inside each
-// procedure, every object and named number of the task is declared again,
-// in order, as a renaming of its copy or a number of its value: a name that
-// the task declares before it would stand for the copy instead.
+// The package-level copies of the task's objects (renamings included) and
+// named numbers, its two procedures and its object, in the order they are
+// written. Inside each procedure, every object and named number of the
+// task's own declarative part is declared again, in order, as a renaming of
+// its copy or a number of its value: a name that the task declares before it
+// would stand for the copy instead.
 void Add_Task_Names(Region& package, const Task_Body& task) {
     using Role = Holder::Role;
     const std::string name = Get_Task_Name(task);
     const Ada_Node owner = task.F_Name();
+    const Ada_Node own = task.F_Decls().F_Decls();
     Region procedure;
     for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
-        const bool copied = !(node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl()));
-        if (copied && node.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(node.As_Object_Decl())) {
+        if (node.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(node.As_Object_Decl())) {
             package.Add_Generated({Role::Array_Type, node.P_Defining_Name(), owner,
                                    Anonymous_Array_Type_Name(node.As_Object_Decl(), name)});
         }
         for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
-            if (copied) {
-                const Holder copy{Role::Copy, id, owner, name + "_" + Name_Of(id)};
-                package.Add_Generated(copy);
-                procedure.Check_Reference(copy);
-            }
-            procedure.Add_Own_Name(id);
+            const Holder copy{Role::Copy, id, owner, name + "_" + Name_Of(id)};
+            package.Add_Generated(copy);
+            procedure.Check_Reference(copy);
+            if (node.Parent() == own) procedure.Add_Own_Name(id);
         }
     }
     package.Add_Generated({Role::Init, {}, owner, Get_Task_Init_Procedure(task)});
     package.Add_Generated({Role::Body, {}, owner, Get_Task_Main_Loop_Procedure(task)});
     package.Add_Generated({Role::Object, {}, owner, name});
+}
+
+// The nearest declaration that holds Node, the task body at the outermost.
+Ada_Node Enclosing_Declaration(const Ada_Node& node) {
+    Ada_Node up = node.Parent();
+    while (!up.Is_Null() && !LAL::Is_A<LAL::Basic_Decl>(up)) up = up.Parent();
+    return up;
+}
+
+bool Is_Function(const Ada_Node& subprogram) {
+    bool function = false;
+    subprogram.Traverse([&](const Ada_Node& node) {
+        if (node.Kind() == Common::Ada_Subp_Kind_Function) function = true;
+        const bool found = function || node.Kind() == Common::Ada_Subp_Kind_Procedure;
+        return found ? LAL::Stop : LAL::Into;
+    });
+    return function;
+}
+
+// What a declaration is, as a message names it.
+std::string Declaration_Kind(const Ada_Node& decl) {
+    const auto subprogram = [](const Ada_Node& node) { return Is_Function(node) ? "function" : "procedure"; };
+    switch (decl.Kind()) {
+        case Common::Ada_Subtype_Decl: return "subtype";
+        case Common::Ada_Exception_Decl: return "exception";
+        case Common::Ada_Param_Spec: return "parameter";
+        case Common::Ada_Enum_Literal_Decl: return "enumeration literal";
+        case Common::Ada_Component_Decl: return "component";
+        case Common::Ada_Discriminant_Spec: return "discriminant";
+        case Common::Ada_Single_Protected_Decl:
+        case Common::Ada_Protected_Body: return "protected object";
+        case Common::Ada_Entry_Decl:
+        case Common::Ada_Entry_Body: return "entry";
+        case Common::Ada_For_Loop_Var_Decl: return "loop parameter";
+        case Common::Ada_Label_Decl: return "label";
+        case Common::Ada_Generic_Package_Decl: return "generic package";
+        case Common::Ada_Generic_Subp_Decl:
+            return std::string("generic ") + subprogram(decl.As_Generic_Subp_Decl().F_Subp_Decl());
+        case Common::Ada_Generic_Package_Instantiation: return "package instance";
+        case Common::Ada_Generic_Subp_Instantiation: return std::string(subprogram(decl)) + " instance";
+        case Common::Ada_Package_Decl:
+        case Common::Ada_Package_Body:
+        case Common::Ada_Package_Body_Stub:
+        case Common::Ada_Package_Renaming_Decl: return "package";
+        default: break;
+    }
+    if (LAL::Is_A<LAL::Generic_Formal>(decl)) return "generic formal";
+    if (LAL::Is_A<LAL::Base_Type_Decl>(decl)) return "type";
+    if (LAL::Is_A<LAL::Base_Subp_Body>(decl) || LAL::Is_A<LAL::Basic_Subp_Decl>(decl) ||
+        decl.Kind() == Common::Ada_Subp_Body_Stub) {
+        return subprogram(decl);
+    }
+    return "declaration";
+}
+
+// A declaration of a task that its conversion writes nowhere, and the
+// declaration within which its name can be named: the subprogram of a
+// parameter or a local, the type of a component, the task for its own and
+// for those of its packages.
+struct Unwritten {
+    LAL::Defining_Name Name;
+    Ada_Node Declaration;
+    Ada_Node Scope;
+};
+
+// Every declaration anywhere in the task's declarative part but its objects
+// and named numbers, which are copied: types, subprograms, packages,
+// exceptions, instances..., and what they declare.
+std::unordered_multimap<std::u16string, Unwritten> Unwritten_Declarations(const Task_Body& task) {
+    std::unordered_multimap<std::u16string, Unwritten> unwritten;
+    const LAL_Extensions::Ada_Node_Array found = LAL_Extensions::Find_All(task.F_Decls(), [](const Ada_Node& node) {
+        return LAL::Is_A<LAL::Basic_Decl>(node) && node.Kind() != Common::Ada_Object_Decl &&
+               node.Kind() != Common::Ada_Number_Decl;
+    });
+    for (const Ada_Node& decl : found) {
+        Ada_Node scope = Enclosing_Declaration(decl);
+        // An enumeration literal is declared where its type is, and a
+        // package's declarations can be used wherever the package can.
+        if (decl.Kind() == Common::Ada_Enum_Literal_Decl && !scope.Is_Null()) scope = Enclosing_Declaration(scope);
+        while (LAL::Is_A<LAL::Base_Package_Decl>(scope) || LAL::Is_A<LAL::Generic_Package_Decl>(scope)) {
+            scope = Enclosing_Declaration(scope);
+        }
+        for (const LAL::Defining_Name& name : decl.P_Defining_Names()) {
+            if (name.Is_Null() || !LAL::Is_A<LAL::Single_Tok_Node>(name.F_Name())) continue;
+            unwritten.emplace(LAL_Extensions::L_Name(name), Unwritten{name, decl, scope});
+        }
+    }
+    return unwritten;
+}
+
+// Whether an identifier is a selector that names a declaration of the task
+// through the task's name (Count in T.Count).
+bool Is_Selected_From_Task(const Ada_Node& id, std::string_view task_name) {
+    const Ada_Node parent = id.Parent();
+    return !parent.Is_Null() && parent.Kind() == Common::Ada_Dotted_Name &&
+           parent.As_Dotted_Name().F_Suffix() == id && Designates_Task(parent.As_Dotted_Name().F_Prefix(), task_name);
+}
+
+// Refuses the unit when what the conversion keeps of the task (its use
+// clauses, what it writes at package level, its statements up to and with
+// the main loop) names a declaration of the task that it writes nowhere. A
+// name is taken for one as written, in any letter case, wherever the
+// declaration could be visible: too strict at worst, never too lax.
+void Check_Unwritten_Declarations(const Task_Body& task) {
+    const std::unordered_multimap<std::u16string, Unwritten> unwritten = Unwritten_Declarations(task);
+    if (unwritten.empty()) return;
+    const std::string task_name = Get_Task_Name(task);
+    const auto check = [&](const Ada_Node& kept) {
+        for (const Ada_Node& id : LAL_Extensions::Find_All(kept, Common::Ada_Identifier)) {
+            if (!Is_Direct_Reference(id) && !Is_Selected_From_Task(id, task_name)) continue;
+            const auto [first, last] = unwritten.equal_range(LAL_Extensions::L_Name(id));
+            for (auto declared = first; declared != last; ++declared) {
+                const Unwritten& declaration = declared->second;
+                if (!Is_Within(id, declaration.Scope)) continue;
+                Ada::Raise(Ada::Program_Error,
+                           Name_Of(declaration.Name) + " (" + Declaration_Kind(declaration.Declaration) +
+                               " of task " + task_name + ", line " + std::to_string(Line_Of(declaration.Name)) +
+                               ") is not converted: line " + std::to_string(Line_Of(id)) +
+                               " names it; move it out of the task, into the package body");
+            }
+        }
+    };
+    for (const Ada_Node& item : task.F_Decls().F_Decls()) {
+        if (item.Kind() == Common::Ada_Use_Package_Clause || item.Kind() == Common::Ada_Use_Type_Clause) check(item);
+    }
+    for (const Package_Level_Item& item : Task_Package_Level_Items(task)) {
+        check(item.Node);
+        for (const Ada_Node& pragma : item.Type_Pragmas) check(pragma);
+    }
+    const LAL::Stmt_List stmts = task.F_Stmts().F_Stmts();
+    const int main_loop = Main_Loop_Position(stmts);
+    const int last = main_loop == 0 ? stmts.Children_Count() : main_loop;
+    for (int i = 1; i <= last; ++i) check(stmts.Child(i));
 }
 
 }  // namespace
@@ -196,6 +330,7 @@ void Check_Task_Names(const Ada_Node& spec, const Ada_Node& declarations) {
         }
     }
     for (const Task_Body& task : tasks) Add_Task_Names(package, task);
+    for (const Task_Body& task : tasks) Check_Unwritten_Declarations(task);
 }
 
 void Check_Main_Names(const Subp_Body& main, const Ada_Node& declarations, const std::string& identifier) {

@@ -3,6 +3,8 @@
 #include "vuro_processing.hpp"
 
 #include <algorithm>
+#include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,24 +47,29 @@ void Write_Task_Object(const std::string& object, const std::string& init, const
     Vuro_IO::Write_Line("(" + init + "'Access, " + body + "'Access, " + Image(priority) + ");");
 }
 
-// A pragma among the statements is copied like one.
-int Write_Statements_Before_Main_Loop(const LAL::Stmt_List& stmts) {
+int Main_Loop_Position(const LAL::Stmt_List& stmts) {
     const int count = stmts.Children_Count();
     for (int i = 1; i <= count; ++i) {
-        const Ada_Node stmt = stmts.Child(i);
-        if (stmt.Kind() == Common::Ada_Loop_Stmt) return i;
-        Helper::Write_Node(stmt);
+        if (stmts.Child(i).Kind() == Common::Ada_Loop_Stmt) return i;
     }
     return 0;
 }
 
+// A pragma among the statements is copied like one.
+int Write_Statements_Before_Main_Loop(const LAL::Stmt_List& stmts, const Node_Writer& write) {
+    const int main_loop = Main_Loop_Position(stmts);
+    const int last = main_loop == 0 ? stmts.Children_Count() : main_loop - 1;
+    for (int i = 1; i <= last; ++i) write(stmts.Child(i));
+    return main_loop;
+}
+
 // Writes the statements inside the main loop, or "null;" when there is none.
-void Write_Main_Loop_Statements(const LAL::Stmt_List& stmts, int main_loop) {
+void Write_Main_Loop_Statements(const LAL::Stmt_List& stmts, int main_loop, const Node_Writer& write) {
     if (main_loop == 0) {
         Vuro_IO::Write_Line("null;");
         return;
     }
-    for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) Helper::Write_Node(stmt);
+    for (const Ada_Node& stmt : stmts.Child(main_loop).As_Loop_Stmt().F_Stmts()) write(stmt);
 }
 
 Ada_Node Library_Item(const Ada_Node& root) {
@@ -71,8 +78,6 @@ Ada_Node Library_Item(const Ada_Node& root) {
     if (body.Is_Null() || body.Kind() != Common::Ada_Library_Item) return {};
     return body.As_Library_Item().F_Item();
 }
-
-bool Is_Renaming(const Object_Decl& decl) { return !decl.F_Renaming_Clause().Is_Null(); }
 
 }  // namespace Internal
 
@@ -144,12 +149,6 @@ void Set_Origin(const Ada_Node& node) {
     Vuro_IO::Set_Origin(node.Unit().Get_Filename(), static_cast<int>(node.Sloc_Range().Start.Line));
 }
 
-}  // namespace Internal
-
-namespace {
-
-// Whether an identifier stands where it names a declaration of its own scope,
-// rather than as a selector, an attribute or the designator of an association.
 bool Is_Direct_Reference(const Ada_Node& id) {
     const Ada_Node parent = id.Parent();
     if (parent.Is_Null()) return true;
@@ -186,20 +185,162 @@ bool Is_Within(Ada_Node node, const Ada_Node& ancestor) {
     return false;
 }
 
+namespace {
+
+// A name made of identifiers and dots only.
+bool Is_Plain_Name(Ada_Node name) {
+    while (!name.Is_Null() && name.Kind() == Common::Ada_Dotted_Name) {
+        const LAL::Dotted_Name dotted = name.As_Dotted_Name();
+        if (dotted.F_Suffix().Is_Null() || dotted.F_Suffix().Kind() != Common::Ada_Identifier) return false;
+        name = dotted.F_Prefix();
+    }
+    return !name.Is_Null() && name.Kind() == Common::Ada_Identifier;
+}
+
+}  // namespace
+
+bool Designates_Task(const Ada_Node& name, std::string_view task_name) {
+    if (name.Is_Null()) return false;
+    Ada_Node last = name;
+    Ada_Node package;
+    if (name.Kind() == Common::Ada_Dotted_Name) {
+        last = name.As_Dotted_Name().F_Suffix();
+        package = name.As_Dotted_Name().F_Prefix();
+    }
+    if (last.Is_Null() || last.Kind() != Common::Ada_Identifier ||
+        Lower_Case(Helper::Get_Node_As_String(last)) != Lower_Case(std::string(task_name))) {
+        return false;
+    }
+    if (package.Is_Null()) return true;
+    if (!Is_Plain_Name(package)) return false;
+    Ada_Node body = name;
+    while (!body.Is_Null() && body.Kind() != Common::Ada_Package_Body) body = body.Parent();
+    return !body.Is_Null() && LAL_Extensions::L_Full_Name(package.As_Name()) ==
+                                  LAL_Extensions::L_Full_Name(body.As_Package_Body().F_Package_Name());
+}
+
+}  // namespace Internal
+
+namespace {
+
+// Atomic_Components, Volatile_Components or Independent_Components.
+bool Is_Components_Name(const Ada_Node& name) {
+    if (name.Is_Null() || name.Kind() != Common::Ada_Identifier) return false;
+    const std::u16string text = LAL_Extensions::L_Name(name);
+    return text == u"atomic_components" || text == u"volatile_components" || text == u"independent_components";
+}
+
+// The declaration among Declared of what an identifier names where it
+// stands, if it is visible there; the null node otherwise.
+Ada_Node Visible_Declaration(const Ada_Node& id, const Task_Declared_Names& declared) {
+    if (id.Is_Null() || id.Kind() != Common::Ada_Identifier) return {};
+    const auto [first, last] = declared.equal_range(LAL_Extensions::L_Name(id));
+    for (auto object = first; object != last; ++object) {
+        if (Is_Within(id, object->second.Parent())) return object->second;
+    }
+    return {};
+}
+
 // Every identifier in Node that names one of the task's earlier objects or
 // named numbers visible there, with the task's prefix.
 void Add_Task_References(const Ada_Node& node, std::string_view prefix, const Task_Declared_Names& earlier,
                          Replacements& replacements) {
     if (earlier.empty()) return;
     for (const Ada_Node& id : LAL_Extensions::Find_All(node, Common::Ada_Identifier)) {
-        if (!Is_Direct_Reference(id)) continue;
-        const auto [first, last] = earlier.equal_range(LAL_Extensions::L_Name(id));
-        for (auto declared = first; declared != last; ++declared) {
-            if (Is_Within(id, declared->second)) {
-                replacements.emplace_back(id, std::string(prefix) + "_" + Helper::Get_Node_As_String(id));
+        if (Is_Direct_Reference(id) && !Visible_Declaration(id, earlier).Is_Null()) {
+            replacements.emplace_back(id, std::string(prefix) + "_" + Helper::Get_Node_As_String(id));
+        }
+    }
+}
+
+// Every name in Node of one of the task's own objects or named numbers
+// (among Declared) selected through the task's name, T.Count or P.T.Count,
+// as the package-level copy: inside the task, T denoted the task, which the
+// conversion turns into the kernel's object.
+void Add_Task_Selections(const Ada_Node& node, std::string_view prefix, const Task_Declared_Names& declared,
+                         Replacements& replacements) {
+    if (declared.empty()) return;
+    for (const Ada_Node& found : LAL_Extensions::Find_All(node, Common::Ada_Dotted_Name)) {
+        const LAL::Dotted_Name dotted = found.As_Dotted_Name();
+        const Ada_Node suffix = dotted.F_Suffix();
+        if (suffix.Is_Null() || suffix.Kind() != Common::Ada_Identifier || !Designates_Task(dotted.F_Prefix(), prefix)) {
+            continue;
+        }
+        const auto [first, last] = declared.equal_range(LAL_Extensions::L_Name(suffix));
+        for (auto object = first; object != last; ++object) {
+            // Only the task's own declarations, not those of scopes nested in it.
+            const Ada_Node part = object->second.Parent().Parent();
+            if (!part.Is_Null() && !part.Parent().Is_Null() && part.Parent().Kind() == Common::Ada_Task_Body) {
+                replacements.emplace_back(dotted, std::string(prefix) + "_" + Helper::Get_Node_As_String(suffix));
                 break;
             }
         }
+    }
+}
+
+// The text of a piece of a task's declarative part, its names of the task's
+// earlier objects made package-level ones, and Replacements made too.
+std::string Task_Text(const Ada_Node& node, std::string_view prefix, const Task_Declared_Names& earlier,
+                      Replacements replacements = {}) {
+    Add_Task_References(node, prefix, earlier, replacements);
+    Add_Task_Selections(node, prefix, earlier, replacements);
+    return Text_With_Replacements(node, std::move(replacements));
+}
+
+// That text as one line (several where it spans several).
+void Write_Task_Text(const Ada_Node& node, std::string_view prefix, const Task_Declared_Names& earlier,
+                     Replacements replacements = {}) {
+    Set_Origin(node);
+    Vuro_IO::Write_Line(Task_Text(node, prefix, earlier, std::move(replacements)));
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// The named type that the copy of an object of an anonymous array type
+// declares (Replacements get the type's name in place of its definition).
+// Only an object of an anonymous array type, or a type, can take the pragmas
+// and aspects of its components, so those of the object go to the type,
+// before the object freezes it; its other aspects stay with it, also those
+// that follow the array's definition where no initial value follows, which
+// the tree gives the anonymous type.
+void Write_Array_Type(const Object_Decl& decl, std::string_view prefix, const Task_Declared_Names& earlier,
+                      const std::vector<Ada_Node>& type_pragmas, Replacements& replacements) {
+    const std::string type_name = Anonymous_Array_Type_Name(decl, prefix);
+    const LAL::Type_Expr type = decl.F_Type_Expr();
+    const LAL::Anonymous_Type_Decl anonymous = type.As_Anonymous_Type().F_Type_Decl();
+    const LAL::Type_Def definition = anonymous.F_Type_Def();
+    std::vector<std::string> type_aspects;
+    std::vector<std::string> object_aspects;
+    const LAL::Aspect_Spec object_spec = decl.F_Aspects();
+    for (const LAL::Aspect_Spec& spec : {anonymous.F_Aspects(), object_spec}) {
+        if (spec.Is_Null()) continue;
+        for (const LAL::Aspect_Assoc& assoc : spec.F_Aspect_Assocs()) {
+            (Is_Components_Name(assoc.F_Id()) ? type_aspects : object_aspects)
+                .push_back(Task_Text(assoc, prefix, earlier));
+        }
+    }
+    const std::string object_with = object_aspects.empty() ? "" : "with " + Joined(object_aspects);
+    if (object_spec.Is_Null()) {
+        replacements.emplace_back(type, type_name + (object_with.empty() ? "" : " " + object_with));
+    } else {
+        replacements.emplace_back(type, type_name);
+        replacements.emplace_back(object_spec, object_with);
+    }
+    Set_Origin(definition);
+    Vuro_IO::Write_Line("type " + type_name + " is " + Task_Text(definition, prefix, earlier) +
+                        (type_aspects.empty() ? "" : " with " + Joined(type_aspects)) + ";");
+    for (const Ada_Node& pragma : type_pragmas) {
+        Replacements object_names;
+        for (const Ada_Node& argument : pragma.As_Pragma_Node().F_Args().Children()) {
+            if (argument.Is_Null() || argument.Kind() != Common::Ada_Pragma_Argument_Assoc) continue;
+            const Ada_Node object = argument.As_Pragma_Argument_Assoc().F_Expr();
+            if (!object.Is_Null() && object.Kind() == Common::Ada_Identifier) object_names.emplace_back(object, type_name);
+        }
+        Write_Task_Text(pragma, prefix, earlier, std::move(object_names));
     }
 }
 
@@ -252,26 +393,27 @@ void Write_End_Procedure_Body(std::string_view name) {
     Vuro_IO::Write_Line("end " + std::string(name) + ";");
 }
 
-void Write_Global_Variable(const Basic_Decl& decl, std::string_view prefix,
-                           const Task_Declared_Names& earlier) {
+void Write_Global_Variable(const Basic_Decl& decl, std::string_view prefix, const Task_Declared_Names& earlier,
+                           const std::vector<Ada_Node>& type_pragmas) {
     Replacements replacements;
     for (const LAL::Defining_Name& name : decl.P_Defining_Names()) {
         replacements.emplace_back(name, std::string(prefix) + "_" + Get_Node_As_String(name));
     }
     if (decl.Kind() == Common::Ada_Object_Decl && Has_Anonymous_Array_Type(decl.As_Object_Decl())) {
-        const std::string type_name = Anonymous_Array_Type_Name(decl.As_Object_Decl(), prefix);
-        const LAL::Type_Expr type = decl.As_Object_Decl().F_Type_Expr();
-        const LAL::Type_Def definition = type.As_Anonymous_Type().F_Type_Decl().F_Type_Def();
-        Replacements references;
-        Add_Task_References(definition, prefix, earlier, references);
-        Set_Origin(definition);
-        Vuro_IO::Write_Line("type " + type_name + " is " +
-                            Text_With_Replacements(definition, std::move(references)) + ";");
-        replacements.emplace_back(type, type_name);
+        Write_Array_Type(decl.As_Object_Decl(), prefix, earlier, type_pragmas, replacements);
     }
-    Add_Task_References(decl, prefix, earlier, replacements);
-    Set_Origin(decl);
-    Vuro_IO::Write_Line(Text_With_Replacements(decl, std::move(replacements)));
+    Write_Task_Text(decl, prefix, earlier, std::move(replacements));
+}
+
+void Write_Representation_Item(const Ada_Node& item, std::string_view prefix, const Task_Declared_Names& earlier) {
+    Write_Task_Text(item, prefix, earlier);
+}
+
+void Write_Task_Statement(const Ada_Node& statement, std::string_view prefix, const Task_Declared_Names& objects) {
+    Replacements replacements;
+    Add_Task_Selections(statement, prefix, objects, replacements);
+    Set_Origin(statement);
+    Vuro_IO::Write_Line(Text_With_Replacements(statement, std::move(replacements)));
 }
 
 void Write_Rename_Variable(std::string_view identifiers, std::string_view type_text,
@@ -311,11 +453,100 @@ LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Task_Body& task) {
     });
 }
 
+void Add_Declared_Names(Task_Declared_Names& declared, const Ada_Node& decl) {
+    for (const LAL::Defining_Name& id : decl.P_Defining_Names()) {
+        declared.emplace(LAL_Extensions::L_Name(id), decl);
+    }
+}
+
+namespace {
+
+// Pragmas that give an object its representation, its sharing or its
+// interfacing; the object keeps them at package level.
+bool Is_Representation_Pragma(const LAL::Pragma_Node& pragma) {
+    static const std::unordered_set<std::u16string> names = {
+        u"atomic", u"atomic_components", u"convention", u"export", u"import", u"independent",
+        u"independent_components", u"interface", u"linker_alias", u"linker_section", u"machine_attribute",
+        u"persistent_bss", u"shared", u"suppress_initialization", u"thread_local_storage", u"volatile",
+        u"volatile_components", u"volatile_full_access", u"weak_external",
+    };
+    return !pragma.F_Id().Is_Null() && names.contains(LAL_Extensions::L_Name(pragma.F_Id()));
+}
+
+// The declaration among Declared of the object that a representation item
+// applies to; the null node when it applies to none of them.
+Ada_Node Represented_Object(const Ada_Node& item, const Task_Declared_Names& declared) {
+    switch (item.Kind()) {
+        case Common::Ada_Attribute_Def_Clause: {
+            const Ada_Node attribute = item.As_Attribute_Def_Clause().F_Attribute_Expr();
+            if (attribute.Is_Null() || attribute.Kind() != Common::Ada_Attribute_Ref) return {};
+            return Visible_Declaration(attribute.As_Attribute_Ref().F_Prefix(), declared);
+        }
+        case Common::Ada_At_Clause:
+            return Visible_Declaration(item.As_At_Clause().F_Name(), declared);
+        case Common::Ada_Pragma_Node: {
+            const LAL::Pragma_Node pragma = item.As_Pragma_Node();
+            if (!Is_Representation_Pragma(pragma)) return {};
+            for (const Ada_Node& argument : pragma.F_Args().Children()) {
+                if (argument.Is_Null() || argument.Kind() != Common::Ada_Pragma_Argument_Assoc) continue;
+                const Ada_Node object = Visible_Declaration(argument.As_Pragma_Argument_Assoc().F_Expr(), declared);
+                if (!object.Is_Null()) return object;
+            }
+            return {};
+        }
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::vector<Package_Level_Item> Task_Package_Level_Items(const Task_Body& task) {
+    const LAL_Extensions::Ada_Node_Array found = LAL_Extensions::Find_All(task.F_Decls(), [](const Ada_Node& node) {
+        switch (node.Kind()) {
+            case Common::Ada_Object_Decl:
+            case Common::Ada_Number_Decl:
+            case Common::Ada_Pragma_Node:
+            case Common::Ada_Attribute_Def_Clause:
+            case Common::Ada_At_Clause:
+                return true;
+            default:
+                return false;
+        }
+    });
+    std::vector<Package_Level_Item> items;
+    std::map<Ada_Node, size_t> positions;  // of the objects among the items
+    Task_Declared_Names declared;
+    for (const Ada_Node& node : found) {
+        if (node.Kind() == Common::Ada_Object_Decl || node.Kind() == Common::Ada_Number_Decl) {
+            positions.emplace(node, items.size());
+            items.push_back({node, {}});
+            Add_Declared_Names(declared, node);
+            continue;
+        }
+        const Ada_Node object = Represented_Object(node, declared);
+        if (object.Is_Null()) continue;
+        // The type that the copy names takes the pragmas of its components.
+        if (node.Kind() == Common::Ada_Pragma_Node && Is_Components_Name(node.As_Pragma_Node().F_Id()) &&
+            object.Kind() == Common::Ada_Object_Decl &&
+            Has_Anonymous_Array_Type(object.As_Object_Decl())) {
+            items[positions.at(object)].Type_Pragmas.push_back(node);
+        } else {
+            items.push_back({node, {}});
+        }
+    }
+    return items;
+}
+
 }  // namespace Internal
 
 void Rename_Task_Variables(const Task_Body& task) {
     const std::string prefix = Get_Task_Name(task);
+    const Ada_Node own = task.F_Decls().F_Decls();
     for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
+        // The statements cannot name the objects of a nested subprogram or
+        // block, and a renaming of one would hide what they do name.
+        if (!(node.Parent() == own)) continue;
         Set_Origin(node);
         if (node.Kind() == Common::Ada_Number_Decl) {
             // A named number cannot be renamed; its copy has the same value.
@@ -326,11 +557,6 @@ void Rename_Task_Variables(const Task_Body& task) {
             continue;
         }
         const Object_Decl decl = node.As_Object_Decl();
-        if (Is_Renaming(decl)) {
-            // The names it renames are given back by the renamings before it.
-            Write_Nested_Line(Helper::Get_Node_As_String(decl));
-            continue;
-        }
         const std::string type_text = Renaming_Subtype(decl, prefix);
         for (const LAL::Defining_Name name : decl.F_Ids()) {
             Helper::Write_Rename_Variable(Helper::Get_Node_As_String(name), type_text, prefix);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,32 @@ std::string Provided_File(const Libadalang::Analysis::Analysis_Unit& unit,
                           const Libadalang::Analysis::Defining_Name& package,
                           Libadalang::Analysis::Analysis_Unit_Kind kind);
 
-bool Is_Renaming(const Libadalang::Analysis::Object_Decl& decl);
-
 // The object and number declarations anywhere in the task's declarative part, in document order.
 LAL_Extensions::Ada_Node_Array Task_Objects_And_Numbers(const Libadalang::Analysis::Task_Body& task);
+// One declaration or representation item that the conversion of a task
+// writes at package level. An object of an anonymous array type carries the
+// pragmas of its components (Atomic_Components...) with it, for the type
+// that its copy names.
+struct Package_Level_Item {
+    Libadalang::Analysis::Ada_Node Node;
+    std::vector<Libadalang::Analysis::Ada_Node> Type_Pragmas;
+};
+// What the conversion of a task writes at package level, in document order:
+// its object declarations (renamings included) and named numbers, and the
+// representation items of those objects (attribute definition clauses,
+// address clauses, and the pragmas of representation, sharing and
+// interfacing that name one of them).
+std::vector<Package_Level_Item> Task_Package_Level_Items(const Libadalang::Analysis::Task_Body& task);
+// Adds the names of an object or number declaration of a task.
+void Add_Declared_Names(Task_Declared_Names& declared, const Libadalang::Analysis::Ada_Node& decl);
+
+// Whether an identifier stands where it names a declaration of its own scope,
+// rather than as a selector, an attribute or the designator of an association.
+bool Is_Direct_Reference(const Libadalang::Analysis::Ada_Node& id);
+bool Is_Within(Libadalang::Analysis::Ada_Node node, const Libadalang::Analysis::Ada_Node& ancestor);
+// Whether a name, inside the task named Task_Name, designates that task: its
+// name, or its name selected from the package whose body holds it (P.T).
+bool Designates_Task(const Libadalang::Analysis::Ada_Node& name, std::string_view task_name);
 
 // A name as Ada compares names: in lower case, the letters of Latin-1 too.
 std::string Lower_Case(std::string name);
@@ -93,7 +116,10 @@ std::vector<Libadalang::Analysis::Task_Body> Tasks_To_Convert(const Libadalang::
 // PROGRAM_ERROR when a name that the conversion of a package body's tasks
 // declares is declared already in the package (Spec, its specification's
 // Package_Spec_Declaration, or Declarations, the body's), is declared twice,
-// or would be hidden inside the tasks' procedures.
+// or would be hidden inside the tasks' procedures; or when what the
+// conversion keeps of a task names one of the task's declarations that it
+// writes nowhere (a type, a subprogram, a package...), which the converted
+// code would find undefined or, worse, find in the package.
 void Check_Task_Names(const Libadalang::Analysis::Ada_Node& spec,
                       const Libadalang::Analysis::Ada_Node& declarations);
 // PROGRAM_ERROR when a name that the main procedure's conversion declares is
@@ -111,12 +137,21 @@ std::vector<Libadalang::Analysis::Ada_Node> Task_Definition_Items(
 bool Needs_System(const std::vector<Libadalang::Analysis::Ada_Node>& items,
                   const std::vector<Libadalang::Analysis::Ada_Node>& roots);
 
-// Writes the statements that come before the first loop statement; returns
-// that loop's index in Stmts (from 1), 0 when there is none.
-int Write_Statements_Before_Main_Loop(const Libadalang::Analysis::Stmt_List& stmts);
+// The main loop: the position (from 1) in Stmts of the first plain loop
+// statement among them, 0 when there is none.
+int Main_Loop_Position(const Libadalang::Analysis::Stmt_List& stmts);
+
+// Writes one copied statement.
+using Node_Writer = std::function<void(const Libadalang::Analysis::Ada_Node&)>;
+
+// Writes the statements that come before the main loop; returns the main
+// loop's position.
+int Write_Statements_Before_Main_Loop(const Libadalang::Analysis::Stmt_List& stmts,
+                                      const Node_Writer& write = Helper::Write_Node);
 
 // Writes the statements inside the main loop, or "null;" when there is none.
-void Write_Main_Loop_Statements(const Libadalang::Analysis::Stmt_List& stmts, int main_loop);
+void Write_Main_Loop_Statements(const Libadalang::Analysis::Stmt_List& stmts, int main_loop,
+                                const Node_Writer& write = Helper::Write_Node);
 
 // The task object joining the two procedures; leaves the writer one level
 // deeper, on the object's second line.

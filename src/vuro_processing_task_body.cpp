@@ -24,16 +24,22 @@ void Process_Task_Body(const Task_Body& task) {
             Helper::Write_Node(item);
         }
     }
+    // A renaming too is written once here, where it is elaborated once, as
+    // in the task; each procedure renames its copy. Representation items
+    // stay in their place after their objects.
     Task_Declared_Names declared;
-    for (const Ada_Node& node : Task_Objects_And_Numbers(task)) {
-        // A renaming names objects of the task, which do not exist at package
-        // level: it is declared again inside each procedure instead.
-        if (node.Kind() == Common::Ada_Object_Decl && Is_Renaming(node.As_Object_Decl())) continue;
-        Helper::Write_Global_Variable(node.As_Basic_Decl(), name, declared);
-        for (const LAL::Defining_Name& id : node.P_Defining_Names()) {
-            declared.emplace(LAL_Extensions::L_Name(id), node.Parent());
+    for (const Package_Level_Item& item : Task_Package_Level_Items(task)) {
+        const Ada_Node& node = item.Node;
+        if (node.Kind() == Common::Ada_Object_Decl || node.Kind() == Common::Ada_Number_Decl) {
+            Helper::Write_Global_Variable(node.As_Basic_Decl(), name, declared, item.Type_Pragmas);
+            Add_Declared_Names(declared, node);
+        } else {
+            Helper::Write_Representation_Item(node, name, declared);
         }
     }
+    const Node_Writer write_statement = [&](const Ada_Node& statement) {
+        Helper::Write_Task_Statement(statement, name, declared);
+    };
 
     const std::string init = Get_Task_Init_Procedure(task);
     const std::string body = Get_Task_Main_Loop_Procedure(task);
@@ -47,7 +53,7 @@ void Process_Task_Body(const Task_Body& task) {
     Vuro_IO::Write_Line("begin");
     Vuro_IO::Write_Indentation();
     Vuro_IO::Write_Line("null;");
-    const int main_loop = Write_Statements_Before_Main_Loop(stmts);
+    const int main_loop = Write_Statements_Before_Main_Loop(stmts, write_statement);
     Vuro_IO::Remove_Indentation();
     Set_Origin(task.F_Name());
     Helper::Write_End_Procedure_Body(init);
@@ -58,7 +64,7 @@ void Process_Task_Body(const Task_Body& task) {
     Rename_Task_Variables(task);
     Vuro_IO::Write_Line("begin");
     Vuro_IO::Write_Indentation();
-    Write_Main_Loop_Statements(stmts, main_loop);
+    Write_Main_Loop_Statements(stmts, main_loop, write_statement);
     Vuro_IO::Remove_Indentation();
     Set_Origin(task.F_Name());
     Helper::Write_End_Procedure_Body(body);

@@ -79,6 +79,32 @@ std::string Long_Line(const std::string& start, size_t length, const std::string
 
 const std::string Nested = ": only tasks declared directly in a package body are converted";
 
+// Lines joined, each after Indent blanks.
+std::string Indented(const std::vector<std::string>& lines, int indent) {
+    std::string text;
+    for (const std::string& line : lines) text += std::string(indent, ' ') + line + "\n";
+    return text;
+}
+
+// A package P whose task T (line 4 of the body, after one line of
+// Body_Decls) declares Task_Decls and runs Init before its main loop and
+// Loop inside it.
+std::vector<Scratch::Entry> Task_T(const std::vector<std::string>& task_decls, const std::vector<std::string>& loop,
+                                   const std::vector<std::string>& body_decls = {"Word : Integer := 8;"},
+                                   const std::vector<std::string>& init = {}) {
+    return {
+        Scratch::File("p.ads", "package P is\n   task T;\nend P;\n"),
+        Scratch::File("p.adb", "with Ada.Text_IO;\npackage body P is\n" + Indented(body_decls, 3) + "   task body T is\n" +
+                                   Indented(task_decls, 6) + "   begin\n" + Indented(init, 6) + "      loop\n" +
+                                   Indented(loop, 9) + "      end loop;\n   end T;\nend P;\n"),
+    };
+}
+
+std::string Not_Converted(const std::string& declaration, int line, int named_at) {
+    return declaration + ", line " + std::to_string(line) + ") is not converted: line " + std::to_string(named_at) +
+           " names it; move it out of the task, into the package body";
+}
+
 }  // namespace
 
 TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
@@ -282,6 +308,117 @@ TEST(Conversions, Mean_What_The_Original_Meant_Or_Refuse_The_Unit) {
          "",
          {{"blink.adb", "pragma profile (Ravenscar);"}, {"blink.adb", "pragma LOCKING_POLICY (Ceiling_Locking);"}},
          {{"blink.adb", "Ada_2012"}}},
+
+        // ---- A task's renamings: elaborated once, at package level
+        {"a renaming of an element that the task's object selects",
+         Task_T({"I : Positive := 1;", "Cell : Integer renames Table (I);"}, {"Cell := Cell + 1;", "I := I mod 3 + 1;"},
+                {"Table : array (1 .. 3) of Integer := (10, 20, 30);"}),
+         "",
+         {{"p.adb", "   T_Cell : Integer renames Table (T_I);"}, {"p.adb", "      Cell : Integer renames T_Cell;"}},
+         {{"p.adb", "Cell : Integer renames Table (I);"}}},
+        {"a renaming of a function's result",
+         Task_T({"Seed : Integer renames Next_Seed;"}, {"Word := Seed;"},
+                {"Word : Integer := 0; function Next_Seed return Integer is (7);"}),
+         "", {{"p.adb", "   T_Seed : Integer renames Next_Seed;"}, {"p.adb", "      Seed : Integer renames T_Seed;"}}},
+        {"a renaming named by a later object",
+         Task_T({"First : Integer renames Table (1);", "Sum : Integer := First;"}, {"Sum := Sum + First;"},
+                {"Table : array (1 .. 3) of Integer := (10, 20, 30);"}),
+         "", {{"p.adb", "   T_Sum : Integer := T_First;"}}},
+        {"a renaming of an access object",
+         Task_T({"Target : aliased Integer := 0;", "Ref : access Integer := Target'Access;",
+                 "Alias : access Integer renames Ref;"},
+                {"Alias.all := Alias.all + 1;"}),
+         "", {{"p.adb", "   T_Alias : access Integer renames T_Ref;"}, {"p.adb", "      Alias : access Integer renames T_Alias;"}}},
+
+        // ---- Representation items of a task's objects go with them
+        {"an address clause and pragma Import",
+         Task_T({"Copy : Integer;", "for Copy'Address use Word'Address;", "pragma Import (Ada, Copy);"},
+                {"Word := Copy + 1;"}),
+         "", {{"p.adb", "   T_Copy : Integer;"}, {"p.adb", "   for T_Copy'Address use Word'Address;"},
+              {"p.adb", "   pragma Import (Ada, T_Copy);"}}},
+        {"pragmas of sharing, in letter case of their own",
+         Task_T({"Flag : Boolean := False;", "pragma VOLATILE (Flag);", "Counts : array (1 .. 4) of Integer;",
+                 "pragma Atomic_Components (Counts);", "Shared : Integer := 0;", "pragma Atomic (Shared);",
+                 "Alone : Character := ' ';", "pragma Independent (Alone);"},
+                {"Flag := not Flag;", "Shared := Shared + Counts (1);", "Alone := 'x';"}),
+         "", {{"p.adb", "   pragma VOLATILE (T_Flag);"}, {"p.adb", "   pragma Atomic_Components (T_Counts_Type);"},
+              {"p.adb", "   pragma Atomic (T_Shared);"}, {"p.adb", "   pragma Independent (T_Alone);"}}},
+        {"attribute definition clauses naming the task's number and an earlier object",
+         Task_T({"Bits : constant := 32;", "Raw : Integer := 0;", "for Raw'Size use Bits;", "for Raw'Alignment use 4;",
+                 "Mirror : Integer;", "for Mirror'Address use Raw'Address;", "pragma Import (Ada, Mirror);"},
+                {"Raw := Mirror + 1;"}),
+         "", {{"p.adb", "   for T_Raw'Size use T_Bits;"}, {"p.adb", "   for T_Raw'Alignment use 4;"},
+              {"p.adb", "   for T_Mirror'Address use T_Raw'Address;"}}},
+        {"pragmas of interfacing",
+         Task_T({"Level : Integer := 0;", "pragma Export (C, Level, \"t_level\");", "Mode : Integer := 0;",
+                 "pragma Convention (C, Mode);"},
+                {"Level := Level + Mode;"}),
+         "", {{"p.adb", "   pragma Export (C, T_Level, \"t_level\");"}, {"p.adb", "   pragma Convention (C, T_Mode);"}}},
+        // Without an initial value, the tree gives the aspects to the array's
+        // anonymous type, which the copy names.
+        {"aspects of objects of anonymous array types",
+         Task_T({"Flags : array (1 .. 2) of Boolean with Atomic_Components;",
+                 "Over : array (1 .. 1) of Integer with Address => Word'Address, Import;",
+                 "Counts : array (1 .. 4) of Integer := (others => 0) with Volatile_Components, Alignment => 8;"},
+                {"Flags (1) := Flags (2);", "Over (1) := Counts (1);"}),
+         "", {{"p.adb", "   type T_Flags_Type is array (1 .. 2) of Boolean with Atomic_Components;"},
+              {"p.adb", "   T_Over : T_Over_Type with Address => Word'Address, Import;"},
+              {"p.adb", "   type T_Counts_Type is array (1 .. 4) of Integer with Volatile_Components;"},
+              {"p.adb", "   T_Counts : T_Counts_Type := (others => 0) with Alignment => 8;"}}},
+        {"an address clause of Ada 83", Task_T({"Copy : Integer;", "for Copy use at Word'Address;"}, {"Word := Copy;"}),
+         "", {{"p.adb", "   for T_Copy use at Word'Address;"}}},
+
+        // ---- Declarations of a task that the conversion writes nowhere
+        // The package's Step would be called in place of the task's.
+        {"a procedure of the task with a homograph in the package",
+         Task_T({"procedure Step (X : in out Integer) is", "begin", "   X := X + 1;", "end Step;", "V : Integer := 0;"},
+                {"Step (V);"}, {"procedure Step (X : in out Integer) is begin X := X + 100; end Step;"}),
+         Not_Converted("Step (procedure of task T", 5, 12), {}, {}, true},
+        {"an exception of the task raised before its loop",
+         Task_T({"Bad : exception;"}, {"null;"}, {"Word : Integer := 8;"}, {"if Word > 9 then", "   raise Bad;", "end if;"}),
+         Not_Converted("Bad (exception of task T", 5, 8), {}, {}, true},
+        {"a type of the task named by its object",
+         Task_T({"type Mode is (Idle, Busy);", "M : Mode := Idle;"}, {"M := Busy;"}),
+         Not_Converted("Mode (type of task T", 5, 6), {}, {}, true},
+        {"a package instance of the task",
+         Task_T({"package Int_IO is new Ada.Text_IO.Integer_IO (Integer);"}, {"Int_IO.Put (Word);"}),
+         Not_Converted("Int_IO (package instance of task T", 5, 8), {}, {}, true},
+        {"a package of the task in a use clause",
+         Task_T({"package Inner is", "   Limit : constant Integer := 3;", "end Inner;", "use Inner;"},
+                {"Word := Limit;"}),
+         Not_Converted("Inner (package of task T", 5, 8), {}, {}, true},
+        {"a function of the task named in another letter case",
+         Task_T({"function Next return Integer is (1);"}, {"Word := NEXT;"}),
+         Not_Converted("Next (function of task T", 5, 8), {}, {}, true},
+        {"a procedure of the task named through the task's name",
+         Task_T({"procedure Step is null;"}, {"T.Step;"}), Not_Converted("Step (procedure of task T", 5, 8), {}, {}, true},
+        // Copied to package level, the renaming would name no parameter.
+        {"a parameter renamed in a subprogram of the task",
+         Task_T({"procedure Bump (X : in out Integer) is", "   Y : Integer renames X;", "begin", "   Y := Y + 1;",
+                 "end Bump;"},
+                {"Bump (Word);"}),
+         Not_Converted("X (parameter of task T", 5, 6), {}, {}, true},
+        // A parameter's name means nothing outside its subprogram, nor does
+        // what the dropped statements after the loop name.
+        {"declarations of the task that only dropped code names",
+         {Scratch::File("p.ads", "package P is\n   task T;\nend P;\n"),
+          Scratch::File("p.adb", "package body P is\n   Value : Integer := 0;\n   task body T is\n"
+                                 "      procedure Show (Value : Integer) is null;\n"
+                                 "      procedure Finish is null;\n   begin\n      loop\n"
+                                 "         Value := Value + 1;\n      end loop;\n"
+                                 "      Finish;\n   end T;\nend P;\n")},
+         "", {{"p.adb", "      Value := Value + 1;"}}, {{"p.adb", "Finish"}}},
+        // Renamed in the procedures, the subprogram's Tmp would hide the
+        // package's, which the loop names.
+        {"an object of a subprogram of the task, homograph of the package's",
+         Task_T({"procedure Helper is", "   Tmp : Integer := 0;", "begin", "   Tmp := Tmp + 1;", "end Helper;"},
+                {"Word := Tmp;"}, {"Word, Tmp : Integer := 5;"}),
+         "", {{"p.adb", "   T_Tmp : Integer := 0;"}}, {{"p.adb", "renames T_Tmp;"}}},
+        {"the task's objects named through the task's name",
+         Task_T({"Count : Integer := 0;", "Limit : constant Integer := T.Count + 3;"},
+                {"T.Count := P.T.Count + Limit;", "Word := T.Count'Size;"}),
+         "", {{"p.adb", "   T_Limit : constant Integer := T_Count + 3;"},
+              {"p.adb", "      T_Count := T_Count + Limit;"}, {"p.adb", "      Word := T_Count'Size;"}}},
 
         // ---- Long lines: never split, refused past GNAT's limit
         // GNAT reads the original's line of 32,765 characters; the prefix of

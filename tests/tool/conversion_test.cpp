@@ -189,10 +189,13 @@ TEST(Package_Body_Conversion, Converted_Fixtures_Compile) {
              "   type Keeper_Table_Type is array (1 .. 3) of Integer;",
              "   Keeper_Table : Keeper_Table_Type := (others => 0);",
              "      Table : Keeper_Table_Type renames Keeper_Table;",
-             // A renaming of the task's objects is repeated after their
-             // renamings; it has no package-level copy.
-             "      First : Integer renames Table (1);",
-             "      Step : Integer renames Keeper_Step;",
+             // A renaming is copied once at package level, where it is
+             // elaborated once, and renamed in each procedure like an object.
+             "   Keeper_First : Integer renames Keeper_Table (1);",
+             "      First : Integer renames Keeper_First;",
+             // The nested Step is copied, but not renamed in the procedures,
+             // whose statements cannot name it.
+             "   Keeper_Step : constant Integer := 1;",
              // References to the task's earlier objects are prefixed, in the
              // named array type too; the nested Step is not visible there.
              "   type Keeper_Steps_Type is array (1 .. Keeper_Limit) of Integer;",
