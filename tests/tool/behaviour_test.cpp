@@ -2,7 +2,8 @@
 // small whole program under tests/fixtures/behaviour/programs whose tasks
 // (and main procedure's loop) put values through the trace package of
 // tests/fixtures/behaviour/trace. The program is copied to two scratch
-// trees with that package; pravik converts one of them; both are built with
+// trees with that package; pravik converts one of them (run where the row
+// starts it); both are built with
 // GNAT, the converted one against the executable stand-in of the kernel's
 // package (tests/fixtures/behaviour/kernel), and both are run. Each tracer's
 // own sequence of values must be the same in both; the order in which the
@@ -42,6 +43,11 @@ struct Program_Row {
     // as many as Trace lists. More than that lets a program that stops by
     // itself show a converted one that goes on.
     int Values = 0;
+    // The directory of the tree where pravik runs; empty for its root.
+    const char* Start = "";
+    // A symbolic link made in the tree, and what it holds.
+    const char* Link = "";
+    const char* Link_Target = "";
 };
 
 const Program_Row Rows[] = {
@@ -73,6 +79,9 @@ const Program_Row Rows[] = {
     // The main's priority is on its separate declaration in main.ads.
     {"priorities of a task and of the main procedure", "priorities", "main.adb", "app.gpr",
      "Control: 5 5 5\nMain: 3 3 3\n"},
+    // Run in prog/, whose package is reached through lib -> ../shared.
+    {"a package reached through a link out of the program's directory", "shared_library", "prog/main.adb", "",
+     "Gauge: 46 42 38\n", "", 0, "prog", "prog/lib", "../shared"},
 };
 
 void PrintTo(const Program_Row& row, std::ostream* out) { *out << row.Name; }
@@ -89,6 +98,7 @@ std::vector<Scratch::Entry> Program_Files(const Program_Row& row) {
     const std::string directory = main.substr(0, main.rfind('/') + 1);
     for (const char* name : {"trace.ads", "trace.adb"})
         entries.push_back(Scratch::File(directory + name, Scratch::Read_File(Behaviour + "/trace/" + name)));
+    if (*row.Link != '\0') entries.push_back(Scratch::Link(row.Link, row.Link_Target));
     return entries;
 }
 
@@ -192,7 +202,7 @@ TEST_P(Behaviour_Test, Converted_Program_Does_What_It_Did_As_Written) {
     const Scratch::Tree before = Scratch::Snapshot(converted);
     const std::vector<std::string> arguments =
         *row.Project != '\0' ? std::vector<std::string>{row.Project} : std::vector<std::string>{};
-    const Scratch::Result conversion = Scratch::Run_Pravik(converted, arguments);
+    const Scratch::Result conversion = Scratch::Run(Scratch::Pravik_Path(), arguments, converted.Path(row.Start));
 
     if (*row.Refusal != '\0') {
         if (conversion.Status == 0) {
