@@ -3,12 +3,12 @@
 // (and main procedure's loop) put values through the trace package of
 // tests/fixtures/behaviour/trace. The program is copied to two scratch
 // trees with that package; pravik converts one of them (run where the row
-// starts it); both are built with
-// GNAT, the converted one against the executable stand-in of the kernel's
-// package (tests/fixtures/behaviour/kernel), and both are run. Each tracer's
-// own sequence of values must be the same in both; the order in which the
-// tracers' lines interleave may differ. A row may instead expect pravik to
-// refuse the program, leaving every file as it was.
+// starts it); both are built with GNAT, the converted one against the
+// executable stand-in of the kernel's package (tests/fixtures/behaviour/kernel),
+// and both are run. Each tracer's own sequence of values must be the same in
+// both; the order in which the tracers' lines interleave may differ. A row
+// may instead expect pravik to refuse the program, leaving every file as it
+// was.
 #include <gtest/gtest.h>
 
 #include <map>
