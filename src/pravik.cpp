@@ -210,13 +210,10 @@ void Process_Source(const Analysis::Analysis_Context& context, Analysis::Analysi
     }
 }
 
-// A path as the user types it in the directory of the run: relative when it
-// lies under it, quoted for the shell when it holds more than plain characters.
+// A path as the user types it in the directory of the run, quoted for the
+// shell when it holds more than plain characters.
 std::string Shell_Path(const std::string& path) {
-    std::error_code error;
-    const std::string directory = std::filesystem::current_path(error).string();
-    std::string shown = path;
-    if (!error && path.starts_with(directory + "/")) shown = path.substr(directory.size() + 1);
+    std::string shown = Vuro_Utils::Shown_Path(path);
     if (shown.starts_with('-')) shown = "./" + shown;  // never an option of mv
     const bool plain = !shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+", c) != nullptr;

@@ -2,7 +2,6 @@
 #include "vuro_processing.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,6 @@ using namespace Internal;
 
 namespace {
 
-// The file's path as the user knows it: from the directory the run works in.
-std::string Shown_Path(const std::string& file) {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    return error ? file : std::filesystem::path(file).lexically_proximate(here).string();
-}
-
 // A task declared in the specification leaves it only when the run rewrites
 // that file; a body converted without it would leave the program half
 // converted, its specification declaring a task that no longer exists.
@@ -37,7 +29,7 @@ void Check_Specification_In_Run(const LAL::Analysis_Unit& body_unit, const std::
     // The path last: a message is cut after its 200th character.
     const auto refuse = [&](const std::string& reason) {
         Ada::Raise(Ada::Program_Error, "Package " + package + "'s specification, looked up for its tasks, " +
-                                           reason + ": " + Shown_Path(spec));
+                                           reason + ": " + Vuro_Utils::Shown_Path(spec));
     };
     if (!is_run_source(spec)) refuse("is not among the run's sources");
     if (Package_Spec_Unit(body_unit).Root().Is_Null()) refuse("cannot be read");

@@ -1,6 +1,7 @@
 #include "vuro_utils.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -18,16 +19,6 @@ namespace VFS = GNATCOLL::VFS;
 
 const std::regex Source_Files_Pattern(R"(.*\.(ads|adb)$)");
 
-namespace {
-
-// File's path below the current directory, or its full name when it lies elsewhere.
-std::string Shown_Path(const VFS::Virtual_File& file) {
-    const std::string current = VFS::Get_Current_Dir().Full_Name();
-    const std::string& path = file.Full_Name();
-    return path.starts_with(current) ? path.substr(current.size()) : path;
-}
-
-}  // namespace
 
 void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Reference& provider,
                   Projects::Project_Type& project, String_Vectors::Vector& sources) {
@@ -45,7 +36,7 @@ void Load_Project(const std::string& project_file, Analysis::Unit_Provider_Refer
     // cannot read would leave it half converted.
     for (const VFS::Virtual_File& file : *files) {
         if (std::regex_search(file.Base_Name(), Source_Files_Pattern)) continue;
-        Ada::Raise(Projects::Invalid_Project, Shown_Path(file) + ": an Ada source of project " + Projects::Name(root) +
+        Ada::Raise(Projects::Invalid_Project, Shown_Path(file.Full_Name()) + ": an Ada source of project " + Projects::Name(root) +
                                                   " that is not converted (only .ads and .adb files are)");
     }
     String_Vectors::Vector list = To_String_Vector(*files);
@@ -94,7 +85,7 @@ void Load_Default_Project(Analysis::Unit_Provider_Reference& provider,
     if (!ancestor_links.empty()) {
         const std::string resolved_start = VFS::Resolved_Name(start);
         for (const VFS::Virtual_File& link : ancestor_links) {
-            std::cout << "Skipped: " << Shown_Path(link)
+            std::cout << "Skipped: " << Shown_Path(link.Full_Name())
                       << (VFS::Resolved_Name(link) == resolved_start ? " leads back to this directory\n"
                                                                       : " leads to a directory that holds this one\n");
         }
@@ -154,6 +145,12 @@ bool Is_Ada_Main(const std::string& path, const Projects::Project_Type& project)
 std::string Simple_Name(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Shown_Path(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? path : std::filesystem::path(path).lexically_proximate(here).string();
 }
 
 std::string Corresponding_Spec(const std::string& file) {

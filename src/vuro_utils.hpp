@@ -67,6 +67,10 @@ bool Is_Ada_Main(const std::string& path, const GNATCOLL::Projects::Project_Type
 // The path's last component.
 std::string Simple_Name(const std::string& path);
 
+// The path as the user knows it in the run's directory: relative to it
+// ("../include/x.ads" beside it); as given when that cannot be told.
+std::string Shown_Path(const std::string& path);
+
 // File less its last four characters, then ".ads" (nothing checks that File
 // ends in ".adb").
 std::string Corresponding_Spec(const std::string& file);
