@@ -6,8 +6,6 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -286,30 +284,22 @@ std::string As_Written(const std::string& text) {
     }
 }
 
-// The bytes of a regular file (never a pipe, which would wait for a
-// writer); none when it is not one or cannot be read.
-std::optional<std::string> Regular_File_Bytes(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 }  // namespace
 
 namespace Internal {
 
 bool Converted_From(const LAL::Analysis_Context& context, const std::string& spec, const std::string& backup) {
-    const std::optional<std::string> backup_bytes = Regular_File_Bytes(backup);
-    const std::optional<std::string> spec_bytes = Regular_File_Bytes(spec);
-    if (!backup_bytes || !spec_bytes) return false;
+    std::string backup_bytes;
+    std::string spec_bytes;
+    if (Vuro_Staging::Read_Regular(backup, backup_bytes) != 0 ||
+        Vuro_Staging::Read_Regular(spec, spec_bytes, /*follow_link=*/true) != 0) {
+        return false;
+    }
     // The backup's text parsed as the specification it was, in a context of
     // its own that the rewriting may change.
     const LAL::Analysis_Context own =
         LAL::Create_Context(Source_Charset, context.Unit_Provider(), /*with_trivia=*/true, /*tab_stop=*/8);
-    const LAL::Analysis_Unit unit = own.Get_From_Buffer(spec, "", *backup_bytes);
+    const LAL::Analysis_Unit unit = own.Get_From_Buffer(spec, "", backup_bytes);
     const Ada_Node root = unit.Root();
     // What the run takes for a specification to rewrite, and nothing else.
     if (root.Is_Null() || unit.Has_Diagnostics() ||
@@ -319,7 +309,7 @@ bool Converted_From(const LAL::Analysis_Context& context, const std::string& spe
     }
     try {
         Refuse_Unconvertible_Tasks(root);
-        return As_Written(Converted_Text(root, backup, [](const std::string&) {})) == *spec_bytes;
+        return As_Written(Converted_Text(root, backup, [](const std::string&) {})) == spec_bytes;
     } catch (const Ada::Exception&) {
         return false;  // the conversion refuses it, so it never wrote the specification
     }

@@ -178,13 +178,11 @@ unsigned Write_Temporary(const std::string& target, std::string_view text, const
     return number;
 }
 
+}  // namespace
+
 // ---- Reading ----
 
-// The whole content of a regular file: 0, or the errno of the failure
-// (EINVAL for anything but a regular file). A FIFO does not block the
-// opening, whatever stands at the path by then; a link at the path is
-// followed only when asked.
-int Read_Regular(const std::string& path, std::string& content, bool follow_link = false) {
+int Read_Regular(const std::string& path, std::string& content, bool follow_link) {
     const File_Descriptor fd =
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_link ? 0 : O_NOFOLLOW));
     if (fd < 0) return errno;
@@ -203,6 +201,8 @@ int Read_Regular(const std::string& path, std::string& content, bool follow_link
     ::close(fd);
     return error;
 }
+
+namespace {
 
 bool Holds_Same_Bytes(const std::string& first, const std::string& second) {
     std::string first_content, second_content;

@@ -63,6 +63,12 @@ std::string Regular_Backup(const std::string& source);
 // backup path holds something else than its bytes (Other_Text, Not_Regular).
 [[noreturn]] void Refuse_Backup(const Source_State& state);
 
+// The whole content of a regular file: 0, or the errno of the failure
+// (EINVAL for anything but a regular file). A FIFO does not block the
+// opening, whatever stands at the path by then; a link at the path is
+// followed only when asked.
+int Read_Regular(const std::string& path, std::string& content, bool follow_link = false);
+
 // Renames the file to its name followed by ".orig"; false when that fails,
 // and when a backup of that name exists already, which is never replaced.
 bool Backup_File(const std::string& name);
